@@ -1,0 +1,45 @@
+#include "app/app.h"
+
+#include "gradesheets/window1.h"
+#include "platform/textops.h"
+
+namespace app {
+
+App::App(platform::Services services)
+    : services_(services), reporter_(services.dialogs),
+      window1_([this] { return std::make_unique<gradesheets::Window1>(*this); }) {}
+
+App::~App() = default;
+
+void App::Event_Opening() {
+    lineEnd_ = platform::EndOfLineWindows();
+    applicationName_ = QStringLiteral("Tolvane");
+}
+
+bool App::_FileNew_Action() {
+    gradesheets::Window1& window = ImplicitWindow1();
+    window.show();
+    window.raise();
+    window.activateWindow();
+    return false;
+}
+
+bool App::_FileOpen_Action() {
+    ImplicitWindow1().processopen();
+    return false;
+}
+
+bool App::_Checkforupdates_Action() {
+    // The update window comes with the update check.
+    return false;
+}
+
+bool App::IsEventImplemented(const QString& eventName) const {
+    return eventName == QLatin1String("Opening");
+}
+
+gradesheets::Window1& App::ImplicitWindow1() { return window1_.get(); }
+
+gradesheets::Window1* App::openWindow1() const { return window1_.lookup(); }
+
+} // namespace app

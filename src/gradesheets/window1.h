@@ -1,0 +1,94 @@
+#pragma once
+
+#include "platform/celltable.h"
+#include "platform/desktopwindow.h"
+#include "platform/listbox.h"
+
+#include <QString>
+
+#include <cstdint>
+
+class QAction;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTextEdit;
+
+namespace app {
+class App;
+}
+
+namespace gradesheets {
+
+// The main window: reads a grade file into its cell table, shows one page per person, and
+// saves and prints the pages. Closing it discards the loaded file.
+class Window1 final : public platform::DesktopWindow {
+    Q_OBJECT
+public:
+    explicit Window1(app::App& app);
+    ~Window1() override;
+
+    // The largest number of fields on any line of the grade file last read.
+    std::int64_t nxmax = 0;
+    // The number of lines read from the grade file last read; 0 while none is loaded.
+    std::int64_t person = 0;
+    // The cell table, addressed a(column, row), both from 1.
+    platform::CellTable a;
+
+    // Controls, reached by name.
+    QPushButton* PushButtonOpen() const;
+    QLabel* StaticText1() const;
+    platform::ListBox* ListBox1() const;
+    platform::ListBox* ListBox2() const;
+    QLabel* StaticText2() const;
+    QLabel* StaticText3() const;
+    QPushButton* PushButtonPrint() const;
+    QTextEdit* EditField1() const;
+    QPushButton* PushButtonSave() const;
+    QLineEdit* EditField2() const;
+    QLabel* StaticText4() const;
+    QLineEdit* EditField3() const;
+    QCheckBox* CheckBox1() const;
+    QLabel* StaticText5() const;
+    QLineEdit* EditField4() const;
+    QLabel* Label1() const;
+
+    // The shared menu's items.
+    QAction* MenuFile() const;
+    QAction* FileQuit() const;
+    QAction* Checkforupdates() const;
+    QAction* FileOpen() const;
+    QAction* FileNew() const;
+
+    // Commands.
+    void processopen();
+    void processchange();
+
+    // Control events.
+    void PushButtonOpen_Pressed(QPushButton* button);
+    void PushButtonPrint_Pressed(QPushButton* button);
+    void PushButtonSave_Pressed(QPushButton* button);
+    void EditField2_TextChanged(QLineEdit* field);
+    void EditField3_TextChanged(QLineEdit* field);
+    void CheckBox1_ValueChanged(QCheckBox* box);
+    void EditField4_TextChanged(QLineEdit* field);
+
+    bool IsEventImplemented(const QString& eventName) const;
+
+protected:
+    void CreateControls() override;
+    void Layout() override;
+    void Event_Opening() override;
+    void Event_Resized() override;
+
+private:
+    void _CreateControls0();
+    void bindEvents();
+    void layoutChanged();
+    template <class T> T* required(const char* name) const;
+
+    app::App& app_;
+};
+
+} // namespace gradesheets

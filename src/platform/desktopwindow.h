@@ -1,0 +1,61 @@
+#pragma once
+
+#include "platform/exceptionreporter.h"
+
+#include <QMainWindow>
+#include <QString>
+
+#include <cstdint>
+
+namespace platform {
+
+// A window of the program. Its Width and Height are those of the content area below the menu
+// bar, where the controls' coordinates start; Left is the window's left edge.
+//
+// build() runs the CreateControls, Layout and Opening handlers in that order, before the window
+// is shown, so a caller of the window's accessor finds it ready. Every event reaching the
+// program's handlers passes through handle(), which reports an escaping exception.
+class DesktopWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit DesktopWindow(ExceptionReporter& reporter);
+
+    void build();
+    bool isClosed() const { return closed_; }
+
+    std::int64_t Left() const;
+    void setLeft(std::int64_t left);
+    std::int64_t Width() const;
+    std::int64_t Height() const;
+
+    QWidget* content() const { return content_; }
+
+    // The control filed under name, or nullptr when there is none or it is not a T.
+    template <class T> T* control(const QString& name) const {
+        return content_->findChild<T*>(name, Qt::FindDirectChildrenOnly);
+    }
+
+    template <class F> void handle(F&& f) { reporter_.run(std::forward<F>(f)); }
+
+protected:
+    virtual void CreateControls() = 0;
+    virtual void Layout() = 0;
+    virtual void Event_Opening() {}
+    virtual void Event_Resized() {}
+
+    // The stored window properties that Qt expresses through the content area.
+    void setContentSize(int width, int height);
+    void setContentSizeLimits(QSize minimum, QSize maximum);
+
+    void closeEvent(QCloseEvent* event) override;
+
+    ExceptionReporter& reporter() const { return reporter_; }
+
+private:
+    ExceptionReporter& reporter_;
+    QWidget* content_;
+    bool built_ = false;
+    bool closed_ = false;
+};
+
+} // namespace platform

@@ -1,0 +1,32 @@
+#include "support/scripteddialogs.h"
+
+namespace testing {
+namespace {
+
+std::optional<QString> next(std::deque<std::optional<QString>>& answers) {
+    std::optional<QString> answer;
+    if (!answers.empty()) {
+        answer.swap(answers.front());
+        answers.pop_front();
+    }
+    return answer;
+}
+
+} // namespace
+
+std::optional<QString> ScriptedDialogs::openFile(QWidget*, const QStringList& nameFilters) {
+    openFilters.push_back(nameFilters);
+    return next(openAnswers);
+}
+
+std::optional<QString> ScriptedDialogs::saveFile(QWidget*, const QStringList& nameFilters,
+                                                 const QString& proposedName) {
+    saveRequests.emplace_back(nameFilters, proposedName);
+    return next(saveAnswers);
+}
+
+void ScriptedDialogs::showError(QWidget*, const QString& title, const QString& message) {
+    errors.push_back({title, message});
+}
+
+} // namespace testing

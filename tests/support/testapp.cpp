@@ -1,0 +1,21 @@
+#include "support/testapp.h"
+
+#include "app/startup.h"
+
+#include <QAction>
+
+namespace testing {
+
+TestApp::TestApp() {
+    app_ = std::make_unique<app::App>(services());
+    app::InstallMenuHandlers(*app_);
+    app_->Event_Opening();
+}
+
+TestApp::~TestApp() = default;
+
+platform::Services TestApp::services() { return platform::Services{.dialogs = dialogs}; }
+
+void TestApp::trigger(const QString& itemName) { app_->menu().item(itemName)->trigger(); }
+
+} // namespace testing
