@@ -23,10 +23,13 @@ QFont fontFor(const ControlSettings& s) {
         font.setStyleHint(QFont::TypeWriter);
         font.setFixedPitch(true);
     } else if (s.fontName != QLatin1String("System")) {
-        font.setFamily(s.fontName);
+        // A stored name may carry a stray line break ("Arial" CR LF); the family is what counts.
+        font.setFamily(s.fontName.trimmed());
     }
+    // The stored geometry was laid out where a font size counts screen pixels (a point at
+    // 72 dpi); measured in real points at 96 dpi the captions would not fit their controls.
     if (s.fontSize > 0) {
-        font.setPointSizeF(s.fontSize);
+        font.setPixelSize(s.fontSize);
     }
     font.setBold(s.bold);
     return font;

@@ -23,7 +23,7 @@ struct ControlSettings {
     QRect geometry = {}; // pixels, relative to the window's content area
     QString text = {};   // caption, label text or field text
     QString fontName = QStringLiteral("System"); // "System": the application font's family
-    double fontSize = 0;                         // points; 0: the toolkit's default size
+    int fontSize = 0;                            // see fontFor(); 0: the toolkit's default size
     bool bold = false;
     bool visible = true;
     unsigned locks = LockLeft | LockTop;
