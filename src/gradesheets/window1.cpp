@@ -106,15 +106,6 @@ Window1::Window1(app::App& app) : platform::DesktopWindow(app.exceptions()), app
 
 Window1::~Window1() = default;
 
-template <class T> T* Window1::required(const char* name) const {
-    T* c = control<T>(QString::fromLatin1(name));
-    if (!c) {
-        throw platform::NilObjectException(QStringLiteral("The main window has no control \"%1\".")
-                                               .arg(QLatin1String(name)));
-    }
-    return c;
-}
-
 QPushButton* Window1::PushButtonOpen() const { return control<QPushButton>(QStringLiteral("PushButtonOpen")); }
 QLabel* Window1::StaticText1() const { return control<QLabel>(QStringLiteral("StaticText1")); }
 platform::ListBox* Window1::ListBox1() const { return control<platform::ListBox>(QStringLiteral("ListBox1")); }
@@ -188,12 +179,13 @@ void Window1::Event_Opening() {
 }
 
 void Window1::Event_Resized() {
-    // Computed without bounds; only the widget, which takes no negative size, is clamped.
-    const std::int64_t listWidth = app_.ImplicitWindow1().Width() - 20;
-    required<platform::ListBox>("ListBox1")->resize(toWidgetSize(listWidth), ListBox1()->height());
-    platform::ListBox* output = required<platform::ListBox>("ListBox2");
-    output->resize(output->width(), toWidgetSize(app_.ImplicitWindow1().Height() - 251));
-    output->resize(toWidgetSize(app_.ImplicitWindow1().Width() - 20), output->height());
+    auto* input = required<platform::ListBox>("ListBox1");
+    auto* output = required<platform::ListBox>("ListBox2");
+    const Window1& window = app_.ImplicitWindow1();
+    const ListSizes sizes = listSizesFor(window.Width(), window.Height());
+    // Only the widgets, which take no negative size, are clamped.
+    input->resize(toWidgetSize(sizes.listWidth), input->height());
+    output->resize(toWidgetSize(sizes.listWidth), toWidgetSize(sizes.outputHeight));
     platform::applyLockedEdges(content(), controlTable(), kDesignSize);
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/celltable.h"
 #include "platform/desktopwindow.h"
+#include "platform/exceptions.h"
 #include "platform/listbox.h"
 
 #include <QString>
@@ -20,6 +21,15 @@ class App;
 }
 
 namespace gradesheets {
+
+// The sizes of the two lists for a main window of width by height, computed without bounds.
+struct ListSizes {
+    std::int64_t listWidth = 0;    // both lists
+    std::int64_t outputHeight = 0; // ListBox2
+};
+constexpr ListSizes listSizesFor(std::int64_t width, std::int64_t height) {
+    return {width - 20, height - 251};
+}
 
 // The main window: reads a grade file into its cell table, shows one page per person, and
 // saves and prints the pages. Closing it discards the loaded file.
@@ -90,5 +100,14 @@ private:
 
     app::App& app_;
 };
+
+template <class T> T* Window1::required(const char* name) const {
+    T* c = control<T>(QString::fromLatin1(name));
+    if (!c) {
+        throw platform::NilObjectException(
+            QStringLiteral("The main window has no control \"%1\".").arg(QLatin1String(name)));
+    }
+    return c;
+}
 
 } // namespace gradesheets

@@ -1,8 +1,28 @@
+#include "gradesheets/pagebuilder.h"
 #include "gradesheets/window1.h"
+#include "platform/textops.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+
+#include <memory>
 
 namespace gradesheets {
 
-void Window1::processchange() {}
+void Window1::processchange() {
+    auto* output = required<platform::ListBox>("ListBox2");
+    PageLayout layout{.cells = a,
+                      .person = person,
+                      .nxmax = nxmax,
+                      .leftWidth = headingWidth(required<QLineEdit>("EditField2")->text()),
+                      .rightWidth = headingWidth(required<QLineEdit>("EditField3")->text()),
+                      .maxima = required<QCheckBox>("CheckBox1")->isChecked()};
+    // The rows are made from this snapshot as the list shows them, and saving and printing walk them.
+    output->setRowSource(std::make_shared<const PageRows>(std::move(layout)));
+    const double peoplePerPage = platform::TextToDouble(required<QLineEdit>("EditField4")->text());
+    required<QLabel>("Label1")->setVisible(pagesTooHigh(half(nxmax), peoplePerPage));
+}
 
 void Window1::layoutChanged() {
     if (person >= 1) {
@@ -10,9 +30,17 @@ void Window1::layoutChanged() {
     }
 }
 
-void Window1::EditField2_TextChanged(QLineEdit*) { layoutChanged(); }
-void Window1::EditField3_TextChanged(QLineEdit*) { layoutChanged(); }
-void Window1::CheckBox1_ValueChanged(QCheckBox*) { layoutChanged(); }
-void Window1::EditField4_TextChanged(QLineEdit*) { layoutChanged(); }
+void Window1::EditField2_TextChanged(QLineEdit*) {
+    layoutChanged();
+}
+void Window1::EditField3_TextChanged(QLineEdit*) {
+    layoutChanged();
+}
+void Window1::CheckBox1_ValueChanged(QCheckBox*) {
+    layoutChanged();
+}
+void Window1::EditField4_TextChanged(QLineEdit*) {
+    layoutChanged();
+}
 
 } // namespace gradesheets

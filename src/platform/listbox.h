@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/rowsource.h"
+
 #include <QAbstractListModel>
 #include <QListView>
 #include <QStringList>
@@ -7,14 +9,6 @@
 #include <memory>
 
 namespace platform {
-
-// Rows that are made on demand, for lists too long to hold as texts.
-class RowSource {
-public:
-    virtual ~RowSource() = default;
-    virtual qsizetype rowCount() const = 0;
-    virtual QString rowText(qsizetype row) const = 0;
-};
 
 // The rows of a list box: either texts held in memory or a shared, unchanging row source.
 class ListRowsModel final : public QAbstractListModel {
