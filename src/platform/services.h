@@ -1,5 +1,9 @@
 #pragma once
 
+#include "platform/files.h"
+
+#include <functional>
+
 namespace platform {
 
 class Dialogs;
@@ -7,6 +11,8 @@ class Dialogs;
 // What the windows need from outside the program, handed in so tests can script it.
 struct Services {
     Dialogs& dialogs;
+    // Reads a whole file, throwing IOException; tests make it fail in ways root cannot see.
+    std::function<QByteArray(const QString& path)> readFile = ReadWholeFile;
 };
 
 } // namespace platform

@@ -1,0 +1,35 @@
+#include "platform/files.h"
+
+#include "platform/exceptions.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace platform {
+namespace {
+
+[[noreturn]] void cannotRead(const QString& path, const QString& reason, int errorNumber) {
+    throw IOException(QStringLiteral("The file \u201C%1\u201D could not be read: %2.")
+                          .arg(QDir::toNativeSeparators(path), reason),
+                      errorNumber);
+}
+
+} // namespace
+
+QByteArray ReadWholeFile(const QString& path) {
+    if (QFileInfo(path).isDir()) {
+        cannotRead(path, QStringLiteral("it is a folder, not a file"), QFileDevice::OpenError);
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        cannotRead(path, file.errorString(), file.error());
+    }
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        cannotRead(path, file.errorString(), file.error());
+    }
+    return bytes;
+}
+
+} // namespace platform
