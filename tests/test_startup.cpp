@@ -166,7 +166,7 @@ void TestStartup::quitEndsTheLoopWithExitCodeZero() {
 void TestStartup::failedStartupReportsAndExitsNonZero() {
     testing::ScriptedDialogs dialogs;
     app::StartupSteps steps;
-    steps.initFileTypes = [] { throw platform::UnsupportedOperationException(QStringLiteral("no file types")); };
+    steps.initFileTypes = [](app::FileTypes&) { throw platform::UnsupportedOperationException(QStringLiteral("no file types")); };
     QTimer guardAgainstLoop;
     guardAgainstLoop.callOnTimeout([] { QCoreApplication::exit(99); });
     guardAgainstLoop.start(2000);

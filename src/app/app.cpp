@@ -5,8 +5,8 @@
 
 namespace app {
 
-App::App(platform::Services services)
-    : services_(services), reporter_(services.dialogs),
+App::App(platform::Services services, FileTypes fileTypes)
+    : services_(services), reporter_(services.dialogs), fileTypes_(std::move(fileTypes)),
       window1_([this] { return std::make_unique<gradesheets::Window1>(*this); }) {}
 
 App::~App() = default;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/filetypes.h"
 #include "app/menu.h"
 #include "platform/exceptionreporter.h"
 #include "platform/implicitwindow.h"
@@ -30,7 +31,7 @@ struct VersionData {
 // windows and the accessors of the windows' one instance each.
 class App final {
 public:
-    explicit App(platform::Services services);
+    explicit App(platform::Services services, FileTypes fileTypes = {});
     ~App();
     App(const App&) = delete;
     App& operator=(const App&) = delete;
@@ -55,6 +56,7 @@ public:
     Menu& menu() { return menu_; }
     platform::Services& services() { return services_; }
     platform::ExceptionReporter& exceptions() { return reporter_; }
+    const FileTypes& fileTypes() const { return fileTypes_; }
 
     // The main window: the open one, or a new one made, built and shown.
     gradesheets::Window1& ImplicitWindow1();
@@ -65,6 +67,7 @@ private:
     platform::ExceptionReporter reporter_;
     Menu menu_;
     VersionData versionData_;
+    FileTypes fileTypes_;
     QString lineEnd_;
     QString applicationName_;
     platform::ImplicitWindow<gradesheets::Window1> window1_;

@@ -12,7 +12,7 @@
 namespace app {
 
 StartupSteps defaultStartupSteps() {
-    return StartupSteps{.initFileTypes = [] {}};
+    return StartupSteps{.initFileTypes = InitInputFileTypes};
 }
 
 void InstallMenuHandlers(App& app) {
@@ -38,8 +38,9 @@ int AppMain(platform::Services services, const StartupSteps& steps) {
     platform::ExceptionReporter startupReporter(services.dialogs);
     std::unique_ptr<App> app;
     const bool started = startupReporter.run([&] {
-        steps.initFileTypes();
-        app = std::make_unique<App>(services);
+        FileTypes fileTypes;
+        steps.initFileTypes(fileTypes);
+        app = std::make_unique<App>(services, std::move(fileTypes));
         app->setVersionData(VersionData{2, 5, 0, 0, 2, QStringLiteral("2023"), {}, {}});
         InstallMenuHandlers(*app);
         app->ImplicitWindow1();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/filetypes.h"
 #include "platform/services.h"
 
 #include <functional>
@@ -10,7 +11,7 @@ class App;
 
 struct StartupSteps {
     // Builds and registers the input file types; replaceable so tests can make start-up fail.
-    std::function<void()> initFileTypes;
+    std::function<void(FileTypes&)> initFileTypes;
 };
 
 StartupSteps defaultStartupSteps();

@@ -7,7 +7,9 @@
 namespace testing {
 
 TestApp::TestApp() {
-    app_ = std::make_unique<app::App>(services());
+    app::FileTypes fileTypes;
+    app::InitInputFileTypes(fileTypes);
+    app_ = std::make_unique<app::App>(services(), std::move(fileTypes));
     app::InstallMenuHandlers(*app_);
     app_->Event_Opening();
 }
