@@ -1,9 +1,55 @@
+#include "app/app.h"
+#include "gradesheets/gradefile.h"
 #include "gradesheets/window1.h"
 
+#include <QPushButton>
+
 namespace gradesheets {
+namespace {
 
-void Window1::processopen() {}
+// The input file types, by name, that the open dialog lists.
+const QString kInputFileFilter =
+    QStringLiteral("text/tab-separated-values; text/comma-separated-values; text/plain");
 
-void Window1::PushButtonOpen_Pressed(QPushButton*) { processopen(); }
+} // namespace
+
+void Window1::processopen() {
+    auto* input = required<platform::ListBox>("ListBox1");
+    auto* print = required<QPushButton>("PushButtonPrint");
+    auto* save = required<QPushButton>("PushButtonSave");
+
+    person = 0;
+    input->RemoveAllRows();
+    print->setVisible(false);
+    save->setVisible(false);
+
+    platform::Services& services = app_.services();
+    const std::optional<QString> path =
+        services.dialogs.openFile(this, app_.fileTypes().registry.nameFilters(kInputFileFilter));
+    if (!path) {
+        return;
+    }
+    const QString text = DecodeGradeFile(services.readFile(*path));
+    nxmax = 0;
+    a.clear();
+
+    // The input list is filled in one step; a failure part-way still shows what was read.
+    QStringList rows;
+    try {
+        ReadGradeLines(text, a, person, nxmax, rows);
+    } catch (...) {
+        input->setRows(std::move(rows));
+        throw;
+    }
+    input->setRows(std::move(rows));
+
+    processchange();
+    print->setVisible(true);
+    save->setVisible(true);
+}
+
+void Window1::PushButtonOpen_Pressed(QPushButton*) {
+    processopen();
+}
 
 } // namespace gradesheets
