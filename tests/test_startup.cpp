@@ -153,24 +153,26 @@ void TestStartup::menuHandlersReturnFalse() {
 
 void TestStartup::quitEndsTheLoopWithExitCodeZero() {
     testing::ScriptedDialogs dialogs;
+    testing::RecordingPrinting printing;
     QTimer::singleShot(0, [] {
         const QList<Window1*> windows = openMainWindows();
         QCOMPARE(windows.size(), 1);
         QMenu* file = windows.constFirst()->menuBar()->actions().constFirst()->menu();
         file->actions().constLast()->trigger();
     });
-    QCOMPARE(app::AppMain(platform::Services{.dialogs = dialogs}), 0);
+    QCOMPARE(app::AppMain(platform::Services{.dialogs = dialogs, .printing = printing}), 0);
     QVERIFY(dialogs.errors.empty());
 }
 
 void TestStartup::failedStartupReportsAndExitsNonZero() {
     testing::ScriptedDialogs dialogs;
+    testing::RecordingPrinting printing;
     app::StartupSteps steps;
     steps.initFileTypes = [](app::FileTypes&) { throw platform::UnsupportedOperationException(QStringLiteral("no file types")); };
     QTimer guardAgainstLoop;
     guardAgainstLoop.callOnTimeout([] { QCoreApplication::exit(99); });
     guardAgainstLoop.start(2000);
-    QVERIFY(app::AppMain(platform::Services{.dialogs = dialogs}, steps) != 0);
+    QVERIFY(app::AppMain(platform::Services{.dialogs = dialogs, .printing = printing}, steps) != 0);
     QCOMPARE(dialogs.errors.size(), std::size_t(1));
     QVERIFY(dialogs.errors.front().message.contains(QStringLiteral("no file types")));
     QVERIFY(openMainWindows().isEmpty());

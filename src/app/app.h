@@ -53,6 +53,10 @@ public:
     const QString& LineEnd() const { return lineEnd_; }
     const QString& ApplicationName() const { return applicationName_; }
 
+    // The page setup last confirmed in this run, offered to every later print from any main
+    // window; empty until then.
+    QString PrinterSettings;
+
     Menu& menu() { return menu_; }
     platform::Services& services() { return services_; }
     platform::ExceptionReporter& exceptions() { return reporter_; }

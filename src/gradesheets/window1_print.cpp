@@ -1,7 +1,64 @@
+#include "app/app.h"
+#include "gradesheets/printplacement.h"
 #include "gradesheets/window1.h"
+#include "platform/printing.h"
+#include "platform/textops.h"
+
+#include <QLineEdit>
+#include <QTextEdit>
 
 namespace gradesheets {
 
-void Window1::PushButtonPrint_Pressed(QPushButton*) {}
+void Window1::PushButtonPrint_Pressed(QPushButton*) {
+    const std::unique_ptr<platform::PrinterSetup> setup = app_.services().printing.newPrinterSetup();
+    if (!app_.PrinterSettings.isEmpty()) {
+        setup->setSettings(app_.PrinterSettings);
+    }
+    if (!setup->ShowPageSetupDialog(this)) {
+        return;
+    }
+    app_.PrinterSettings = setup->Settings();
+    const std::unique_ptr<platform::PrinterSurface> surface = setup->ShowPrinterDialog(this);
+    if (!surface) {
+        return;
+    }
+
+    // Each person's rows, up to and including the form-feed row, are gathered in the staging
+    // area and printed as one block, placed by the person's place among the people of the sheet.
+    const QString formFeed = platform::CharacterFromCode(12);
+    const auto peoplePerSheet = [this] {
+        return platform::TextToDouble(required<QLineEdit>("EditField4")->text());
+    };
+    QTextEdit* staging = required<QTextEdit>("EditField1");
+    // The staging area's font is sized for the screen in pixels; on paper that size counts points.
+    QFont font = staging->font();
+    if (font.pixelSize() > 0) {
+        font.setPointSizeF(font.pixelSize());
+    }
+    BlockPlacement placement;
+    try {
+        for (qsizetype i = 0; i < required<platform::ListBox>("ListBox2")->RowCount(); ++i) {
+            const QString row = required<platform::ListBox>("ListBox2")->CellTextAt(i, 0);
+            staging->insertPlainText(row);
+            if (row == formFeed) {
+                const BlockPlacement::Place place = placement.place(peoplePerSheet());
+                if (place.nextPageFirst) {
+                    surface->NextPage();
+                }
+                surface->DrawBlock(staging->toPlainText(), font, BlockPlacement::kLeft, place.top,
+                                   BlockPlacement::kWidth, BlockPlacement::kHeight);
+                if (placement.drawn(peoplePerSheet())) {
+                    surface->NextPage();
+                }
+                staging->clear();
+            }
+            staging->insertPlainText(app_.LineEnd());
+        }
+    } catch (...) {
+        // Rows gathered for a block that never printed must not lead the next print.
+        staging->clear();
+        throw;
+    }
+}
 
 } // namespace gradesheets

@@ -7,10 +7,12 @@
 namespace platform {
 
 class Dialogs;
+class Printing;
 
 // What the windows need from outside the program, handed in so tests can script it.
 struct Services {
     Dialogs& dialogs;
+    Printing& printing;
     // Reads a whole file, throwing IOException; tests make it fail in ways root cannot see.
     std::function<QByteArray(const QString& path)> readFile = ReadWholeFile;
 };

@@ -6,7 +6,7 @@
 
 namespace testing {
 
-TestApp::TestApp() {
+TestApp::TestApp(platform::Printing& printingOverride) : printing_(&printingOverride) {
     app::FileTypes fileTypes;
     app::InitInputFileTypes(fileTypes);
     app_ = std::make_unique<app::App>(services(), std::move(fileTypes));
@@ -14,9 +14,11 @@ TestApp::TestApp() {
     app_->Event_Opening();
 }
 
+TestApp::TestApp() : TestApp(printing) {}
+
 TestApp::~TestApp() = default;
 
-platform::Services TestApp::services() { return platform::Services{.dialogs = dialogs}; }
+platform::Services TestApp::services() { return platform::Services{.dialogs = dialogs, .printing = *printing_}; }
 
 void TestApp::trigger(const QString& itemName) { app_->menu().item(itemName)->trigger(); }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/app.h"
+#include "support/recordingprinting.h"
 #include "support/scripteddialogs.h"
 
 #include <memory>
@@ -11,9 +12,12 @@ namespace testing {
 class TestApp final {
 public:
     TestApp();
+    // Prints through the given printing instead of the recording one.
+    explicit TestApp(platform::Printing& printingOverride);
     ~TestApp();
 
     ScriptedDialogs dialogs;
+    RecordingPrinting printing;
 
     platform::Services services();
     app::App& app() { return *app_; }
@@ -22,6 +26,7 @@ public:
     void trigger(const QString& itemName);
 
 private:
+    platform::Printing* printing_;
     std::unique_ptr<app::App> app_;
 };
 

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+
+class QFont;
+class QWidget;
+
+namespace platform {
+
+// The sheets of one print job. Positions and sizes are in points, 72 to the inch, measured from
+// the sheet's top-left corner. The job ends when the surface is destroyed.
+class PrinterSurface {
+public:
+    virtual ~PrinterSurface() = default;
+
+    // Lays text out in font, in lines no wider than width, and draws it from its beginning with
+    // its top-left corner at (left, top): the whole lines that end within height, none cut.
+    // A form feed draws nothing.
+    virtual void DrawBlock(const QString& text, const QFont& font, std::int64_t left, std::int64_t top,
+                           std::int64_t width = 540, std::int64_t height = 720) = 0;
+
+    // What is drawn after this goes onto a new sheet.
+    virtual void NextPage() = 0;
+};
+
+// One print's page setup and printer choice, asked in that order.
+class PrinterSetup {
+public:
+    virtual ~PrinterSetup() = default;
+
+    // The page setup as a text that only the printing side interprets.
+    virtual QString Settings() const = 0;
+    virtual void setSettings(const QString& settings) = 0;
+
+    // True when the user confirms the page setup, false when the user cancels.
+    virtual bool ShowPageSetupDialog(QWidget* parent) = 0;
+    // The surface of a new print job, or nullptr when the user cancels.
+    virtual std::unique_ptr<PrinterSurface> ShowPrinterDialog(QWidget* parent) = 0;
+};
+
+// Printing as the windows see it. The program prints through Qt; tests record the drawing.
+class Printing {
+public:
+    virtual ~Printing() = default;
+    virtual std::unique_ptr<PrinterSetup> newPrinterSetup() = 0;
+};
+
+} // namespace platform

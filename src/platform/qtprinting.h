@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/printing.h"
+
+#include <functional>
+
+class QPrinter;
+
+namespace platform {
+
+// Printing on one QPrinter per print: Qt's page-setup dialog, then its printer dialog.
+class QtPrinting final : public Printing {
+public:
+    // Puts a dialog to the user for that printer; true when confirmed.
+    using DialogRunner = std::function<bool(QPrinter& printer, QWidget* parent)>;
+
+    QtPrinting();
+    // Tests answer the dialogs themselves, for instance by choosing PDF output.
+    QtPrinting(DialogRunner pageSetup, DialogRunner printerDialog);
+
+    std::unique_ptr<PrinterSetup> newPrinterSetup() override;
+
+private:
+    DialogRunner pageSetup_;
+    DialogRunner printerDialog_;
+};
+
+} // namespace platform

@@ -1,0 +1,99 @@
+#include "gradesheets/printplacement.h"
+#include "platform/textops.h"
+
+#include <QStringList>
+#include <QTest>
+
+using gradesheets::BlockPlacement;
+using gradesheets::BlockTop;
+
+class TestPrintPlacement : public QObject {
+    Q_OBJECT
+private slots:
+    void sheetSharesItsBandAmongThePeople_data();
+    void sheetSharesItsBandAmongThePeople();
+    void topsFollowTheDoubleArithmetic_data();
+    void topsFollowTheDoubleArithmetic();
+    void blockThatWouldLeaveTheSheetStartsAFreshOne_data();
+    void blockThatWouldLeaveTheSheetStartsAFreshOne();
+};
+
+namespace {
+
+// Places blocks one after another; "|" marks each new sheet asked for.
+QString place(double peoplePerSheet, int blocks) {
+    BlockPlacement placement;
+    QStringList out;
+    for (int i = 0; i < blocks; ++i) {
+        const BlockPlacement::Place p = placement.place(peoplePerSheet);
+        if (p.nextPageFirst) {
+            out << QStringLiteral("|");
+        }
+        out << QString::number(p.top);
+        if (placement.drawn(peoplePerSheet)) {
+            out << QStringLiteral("|");
+        }
+    }
+    return out.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+void TestPrintPlacement::sheetSharesItsBandAmongThePeople_data() {
+    QTest::addColumn<double>("peoplePerSheet");
+    QTest::addColumn<QString>("sheet");
+    QTest::newRow("1") << 1.0 << "36 |";
+    QTest::newRow("2") << 2.0 << "36 396 |";
+    QTest::newRow("3") << 3.0 << "36 276 516 |";
+    QTest::newRow("4") << 4.0 << "36 216 396 576 |";
+    QTest::newRow("5") << 5.0 << "36 180 324 467 612 |";
+    QTest::newRow("6") << 6.0 << "36 156 276 396 516 636 |";
+    QTest::newRow("10") << 10.0 << "36 108 180 251 324 396 467 540 612 684 |";
+}
+
+void TestPrintPlacement::sheetSharesItsBandAmongThePeople() {
+    QFETCH(double, peoplePerSheet);
+    QFETCH(QString, sheet);
+    const int people = int(peoplePerSheet);
+    QCOMPARE(place(peoplePerSheet, people), sheet);
+    // The next sheet starts over.
+    QCOMPARE(place(peoplePerSheet, 2 * people), sheet + QLatin1Char(' ') + sheet);
+}
+
+void TestPrintPlacement::topsFollowTheDoubleArithmetic_data() {
+    QTest::addColumn<qint64>("counter");
+    QTest::addColumn<double>("peoplePerSheet");
+    QTest::addColumn<qint64>("top");
+    QTest::newRow("P 5, counter 3: 467, not 468") << qint64(3) << 5.0 << qint64(467);
+    QTest::newRow("P 10, counter 3") << qint64(3) << 10.0 << qint64(251);
+    QTest::newRow("P 10, counter 6") << qint64(6) << 10.0 << qint64(467);
+    QTest::newRow("P 2.5, counter 3: 899, not 900") << qint64(3) << 2.5 << qint64(899);
+    QTest::newRow("P -2, counter 2") << qint64(2) << -2.0 << qint64(-684);
+}
+
+void TestPrintPlacement::topsFollowTheDoubleArithmetic() {
+    QFETCH(qint64, counter);
+    QFETCH(double, peoplePerSheet);
+    QFETCH(qint64, top);
+    QCOMPARE(platform::CutToInt64(BlockTop(counter, peoplePerSheet)), top);
+}
+
+void TestPrintPlacement::blockThatWouldLeaveTheSheetStartsAFreshOne_data() {
+    QTest::addColumn<double>("peoplePerSheet");
+    QTest::addColumn<QString>("sheets");
+    QTest::newRow("2.5") << 2.5 << "36 324 612 | 36 324 612 | 36";
+    QTest::newRow("0.5") << 0.5 << "36 | 36 | 36";
+    QTest::newRow("0") << 0.0 << "36 | 36 | 36";
+    QTest::newRow("-2") << -2.0 << "36 | 36 | 36";
+    QTest::newRow("-0.5") << -0.5 << "36 | 36 | 36";
+}
+
+void TestPrintPlacement::blockThatWouldLeaveTheSheetStartsAFreshOne() {
+    QFETCH(double, peoplePerSheet);
+    QFETCH(QString, sheets);
+    const int blocks = int(sheets.split(QLatin1Char(' ')).size() - sheets.count(QLatin1Char('|')));
+    QCOMPARE(place(peoplePerSheet, blocks), sheets);
+}
+
+QTEST_MAIN(TestPrintPlacement)
+#include "test_printplacement.moc"
