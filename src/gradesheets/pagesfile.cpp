@@ -1,0 +1,42 @@
+#include "gradesheets/pagesfile.h"
+
+#include "platform/exceptions.h"
+
+#include <QDir>
+#include <QSaveFile>
+
+namespace gradesheets {
+namespace {
+
+[[noreturn]] void fail(const QString& path, const QSaveFile& file) {
+    const QString reason = file.error() == QFileDevice::NoError
+                               ? QStringLiteral("not everything could be written; the disk may be full")
+                               : file.errorString();
+    throw platform::IOException(QStringLiteral("The pages could not be saved to \"%1\": %2.")
+                                    .arg(QDir::toNativeSeparators(path), reason),
+                                int(file.error()));
+}
+
+} // namespace
+
+void WritePagesFile(const QString& path, const OutputRows& rows) {
+    QByteArray bytes;
+    for (qsizetype i = 0; i < rows.count(); ++i) {
+        const QString text = rows.text(i);
+        if (!text.isEmpty()) {
+            bytes += text.toUtf8();
+            bytes += '\n';
+        }
+    }
+    QSaveFile file(path);
+    // Unbuffered, so a write cut short (a full disk) shows in the count instead of passing
+    // unnoticed through Qt's buffer.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Unbuffered)) {
+        fail(path, file);
+    }
+    if (file.write(bytes) != bytes.size() || !file.commit()) {
+        fail(path, file);
+    }
+}
+
+} // namespace gradesheets

@@ -1,0 +1,163 @@
+#include "gradesheets/pagesfile.h"
+#include "platform/exceptions.h"
+#include "support/savedfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
+using gradesheets::OutputRows;
+using gradesheets::WritePagesFile;
+
+namespace {
+
+const QByteArray kEol = testing::kPlatformLineEnd;
+using testing::contentOf;
+
+OutputRows rowsOf(const QStringList& rows) {
+    return {.count = [rows] { return rows.size(); }, .text = [rows](qsizetype i) { return rows.at(i); }};
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+#ifdef Q_OS_UNIX
+// Makes every write beyond a few bytes fail, as a full disk would, even for root.
+class FileSizeLimit final {
+public:
+    FileSizeLimit() {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        previous_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = saved_;
+        small.rlim_cur = 16;
+        setrlimit(RLIMIT_FSIZE, &small);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previous_);
+    }
+
+private:
+    rlimit saved_{};
+    void (*previous_)(int) = nullptr;
+};
+#endif
+
+} // namespace
+
+class TestPagesFile : public QObject {
+    Q_OBJECT
+private slots:
+    void writesEveryNonEmptyRowAsOneLine_data();
+    void writesEveryNonEmptyRowAsOneLine();
+    void rowCountIsAskedBeforeEveryRow();
+    void failedWriteKeepsTheOldFile_data();
+    void failedWriteKeepsTheOldFile();
+};
+
+void TestPagesFile::writesEveryNonEmptyRowAsOneLine_data() {
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("unchanged, trailing blanks and UTF-8 included")
+        << QStringList{QStringLiteral("     Zo\u00EB"), QStringLiteral("Quiz    9   "), QStringLiteral("\f")}
+        << QByteArray("     Zo\xC3\xAB" + kEol + "Quiz    9   " + kEol + "\f" + kEol);
+    QTest::newRow("empty rows skipped")
+        << QStringList{QString(), QStringLiteral("a"), QString(), QStringLiteral("\f")}
+        << QByteArray("a" + kEol + "\f" + kEol);
+    QTest::newRow("no rows: an empty file") << QStringList{} << QByteArray();
+}
+
+void TestPagesFile::writesEveryNonEmptyRowAsOneLine() {
+    QFETCH(QStringList, rows);
+    QFETCH(QByteArray, content);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Gradesheets.txt"));
+    writeBytes(path, QByteArrayLiteral("an older, longer file that must not show through"));
+    WritePagesFile(path, rowsOf(rows));
+    QCOMPARE(contentOf(path), content);
+}
+
+void TestPagesFile::rowCountIsAskedBeforeEveryRow() {
+    // A list that gains a row while being written: the new row is written too.
+    QStringList rows{QStringLiteral("first")};
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Gradesheets.txt"));
+    WritePagesFile(path, {.count = [&] { return rows.size(); },
+                          .text =
+                              [&](qsizetype i) {
+                                  if (rows.size() == 1) {
+                                      rows << QStringLiteral("second");
+                                  }
+                                  return rows.at(i);
+                              }});
+    QCOMPARE(contentOf(path), QByteArray("first" + kEol + "second" + kEol));
+}
+
+void TestPagesFile::failedWriteKeepsTheOldFile_data() {
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("folder is a file") << "folder is a file";
+    QTest::newRow("disk full") << "disk full";
+    QTest::newRow("rows fail while written") << "rows fail";
+}
+
+void TestPagesFile::failedWriteKeepsTheOldFile() {
+    QFETCH(QString, failure);
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("Gradesheets.txt"));
+    const QByteArray old = QByteArrayLiteral("the pages saved before");
+    writeBytes(path, old);
+    QStringList rows;
+    for (int i = 0; i < 50; ++i) {
+        rows << QStringLiteral("Quiz          9         Exam             85");
+    }
+    OutputRows source = rowsOf(rows);
+
+    if (failure == QLatin1String("folder is a file")) {
+        path = path + QStringLiteral("/Gradesheets.txt");
+    } else if (failure == QLatin1String("rows fail")) {
+        source.text = [](qsizetype i) -> QString {
+            if (i == 3) {
+                throw platform::OutOfBoundsException(QStringLiteral("row 3"));
+            }
+            return QStringLiteral("row");
+        };
+    }
+    QString message;
+    try {
+#ifdef Q_OS_UNIX
+        std::optional<FileSizeLimit> limit;
+        if (failure == QLatin1String("disk full")) {
+            limit.emplace();
+        }
+#else
+        if (failure == QLatin1String("disk full")) {
+            QSKIP("needs a file size limit");
+        }
+#endif
+        WritePagesFile(path, source);
+        QFAIL("the write did not fail");
+    } catch (const platform::IOException& e) {
+        QVERIFY(failure != QLatin1String("rows fail"));
+        message = e.message();
+    } catch (const platform::OutOfBoundsException&) {
+        QCOMPARE(failure, QStringLiteral("rows fail"));
+    }
+    if (!message.isEmpty()) {
+        QVERIFY2(message.contains(QDir::toNativeSeparators(path)), qPrintable(message));
+    }
+    QCOMPARE(contentOf(dir.filePath(QStringLiteral("Gradesheets.txt"))), old);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("Gradesheets.txt")});
+}
+
+QTEST_MAIN(TestPagesFile)
+#include "test_pagesfile.moc"
