@@ -58,7 +58,8 @@ void confirmNextPrint(RecordingPrinting& printing, const QString& settings = QSt
 // back with poppler's tools.
 class PdfPrint final {
 public:
-    PdfPrint(const QStringList& namesOrRows, const QString& peoplePerSheet) {
+    // fill puts the pages into the main window.
+    PdfPrint(const std::function<void(testing::TestApp&, Window1&)>& fill, const QString& peoplePerSheet) {
         toolsFound = !QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty() &&
                      !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
         platform::QtPrinting printing([](QPrinter&, QWidget*) { return true; },
@@ -69,9 +70,11 @@ public:
                                       });
         testing::TestApp t(printing);
         Window1& w = t.app().ImplicitWindow1();
+        fill(t, w);
         w.EditField4()->setText(peoplePerSheet);
-        const bool rows = namesOrRows.contains(kFormFeed);
-        w.ListBox2()->setRows(rows ? namesOrRows : pagesFor(namesOrRows));
+        for (qsizetype i = 0; i < w.ListBox2()->RowCount(); ++i) {
+            rows << w.ListBox2()->CellTextAt(i);
+        }
         w.PushButtonPrint()->click();
         errors = t.dialogs.errors;
         w.close();
@@ -90,6 +93,7 @@ public:
     }
 
     bool toolsFound = false;
+    QStringList rows; // as printed
     std::vector<testing::ScriptedDialogs::Error> errors;
 
 private:
@@ -292,7 +296,12 @@ void TestPrint::qtPageSetupIsRestoredFromItsSettings() {
 }
 
 void TestPrint::printsIntoPdf() {
-    const PdfPrint print({QStringLiteral("Ann"), QStringLiteral("Bob"), QStringLiteral("Cy")}, "2");
+    const PdfPrint print(
+        [](testing::TestApp& t, Window1& w) {
+            t.dialogs.openAnswers.push_back(QStringLiteral(TOLVANE_FIXTURES "/three-people-and-maxima.txt"));
+            w.PushButtonOpen()->click();
+        },
+        "2");
     if (!print.toolsFound) {
         QSKIP("poppler-utils is not installed (scripts/setup installs it)");
     }
@@ -302,16 +311,18 @@ void TestPrint::printsIntoPdf() {
     // Courier at 12 points is 7.2 points a character, so text columns are character columns.
     const QStringList sheets = print.run("pdftotext", {"-fixed", "7.2", "-layout"}).split(kFormFeed);
     QVERIFY(sheets.size() >= 2);
-    const QStringList names{QStringLiteral("Ann"), QStringLiteral("Bob"), QStringLiteral("Cy")};
-    const QList<int> sheetOf{0, 0, 1};
+    const QStringList names{QStringLiteral("Ann"), QStringLiteral("Bob"), QStringLiteral("Cy"),
+                            QStringLiteral("Max")};
+    const QList<int> sheetOf{0, 0, 1, 1};
     for (int p = 0; p < names.size(); ++p) {
         const QStringList lines = sheets[sheetOf[p]].split(QLatin1Char('\n'));
         const qsizetype at = lines.indexOf(QRegularExpression(QStringLiteral("^\\s*") + names[p] + "$"));
         QVERIFY2(at >= 0, qPrintable(names[p] + " missing on sheet:\n" + sheets[sheetOf[p]]));
         // The rows come out as the list holds them, from one left edge, 36 points = 5 columns in.
-        const QStringList rows = pagesFor({names[p]});
-        for (int r = 0; r < 3; ++r) {
-            QCOMPARE(lines.value(at + r), QString(5, QLatin1Char(' ')) + platform::TrimTrailing(rows[r]));
+        const qsizetype first = print.rows.indexOf(QStringLiteral("     ") + names[p]);
+        for (qsizetype r = 0; print.rows.at(first + r) != kFormFeed; ++r) {
+            QCOMPARE(lines.value(at + r),
+                     QString(5, QLatin1Char(' ')) + platform::TrimTrailing(print.rows.at(first + r)));
         }
     }
     QVERIFY(!sheets.mid(2).join(QString()).contains(QRegularExpression("\\S")));
@@ -323,7 +334,7 @@ void TestPrint::longPageKeepsTheWholeLinesThatFitAndNoBlankLastSheet() {
         rows << QStringLiteral("Row%1").arg(i, 2, 10, QLatin1Char('0'));
     }
     rows << kFormFeed << pagesFor({QStringLiteral("Short")});
-    const PdfPrint print(rows, "1");
+    const PdfPrint print([&](testing::TestApp&, Window1& w) { w.ListBox2()->setRows(rows); }, "1");
     if (!print.toolsFound) {
         QSKIP("poppler-utils is not installed (scripts/setup installs it)");
     }

@@ -59,7 +59,7 @@ void TestSave::savesThePagesAsShown_data() {
     QTest::addColumn<QByteArray>("content");
     // Per person: name row, pair rows with their trailing blanks, form-feed row; a person without
     // a name still gets a name row of five blanks.
-    QTest::newRow("two people") << "save-two-people.txt"
+    QTest::newRow("two people") << "two-people-four-columns.txt"
                                 << "20"
                                 << QByteArray(
                                        "     Zo\xC3\xAB" + kEol +                                        //
@@ -73,7 +73,7 @@ void TestSave::savesThePagesAsShown_data() {
                                        "Lab" + blanks(17) + "    8" + blanks(34) + kEol +                //
                                        "\f" + kEol);
     QTest::newRow("rebuilt with other widths")
-        << "save-two-people.txt"
+        << "two-people-four-columns.txt"
         << "2"
         << QByteArray("     Zo\xC3\xAB" + kEol + "Qu    9" + blanks(9) + "Ex   85" + kEol + "La   10" +
                       blanks(16) + kEol + "\f" + kEol + blanks(5) + kEol + "Qu    7" + blanks(9) + "Ex   70" +
@@ -102,7 +102,7 @@ void TestSave::savesThePagesAsShown() {
 
 void TestSave::saveDialogProposesTheNameAndCancelDoesNothing() {
     testing::TestApp t;
-    Window1& w = windowWith(t, "save-two-people.txt");
+    Window1& w = windowWith(t, "two-people-four-columns.txt");
     w.PushButtonSave()->click();
 
     QCOMPARE(t.dialogs.saveRequests.size(), std::size_t(1));
@@ -113,7 +113,7 @@ void TestSave::saveDialogProposesTheNameAndCancelDoesNothing() {
 
 void TestSave::failedSaveIsReported() {
     testing::TestApp t;
-    Window1& w = windowWith(t, "save-two-people.txt");
+    Window1& w = windowWith(t, "two-people-four-columns.txt");
     // Under a regular file no file can be made, whoever runs the test.
     const QString path = fixture("heading-only.txt") + QStringLiteral("/Gradesheets.txt");
     t.dialogs.saveAnswers.push_back(path);
