@@ -4,6 +4,7 @@
 #include "support/testapp.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLineEdit>
 #include <QPageLayout>
 #include <QPrinter>
@@ -114,6 +115,7 @@ private slots:
     void cancellingADialog();
     void confirmedSettingsAreOfferedToLaterPrintsFromAnyMainWindow();
     void failedPrintIsReportedAndLeavesNothingForTheNextPrint();
+    void printerThatCannotStartTheJobIsReported();
     void headingOnlyFileShowsBothDialogsAndDrawsNothing();
     void qtPageSetupIsRestoredFromItsSettings();
     void printsIntoPdf();
@@ -254,6 +256,25 @@ void TestPrint::failedPrintIsReportedAndLeavesNothingForTheNextPrint() {
     w.PushButtonPrint()->click();
     QCOMPARE(t.printing.jobs.back()->blocks.front().text.section(QLatin1Char('\n'), 0, 0),
              QStringLiteral("     Ann"));
+}
+
+void TestPrint::printerThatCannotStartTheJobIsReported() {
+    // No PDF file can be made under a regular file, whoever runs the test.
+    const QString unwritable = QStringLiteral(TOLVANE_FIXTURES "/heading-only.txt/pages.pdf");
+    platform::QtPrinting printing([](QPrinter&, QWidget*) { return true; },
+                                  [&](QPrinter& printer, QWidget*) {
+                                      printer.setOutputFormat(QPrinter::PdfFormat);
+                                      printer.setOutputFileName(unwritable);
+                                      return true;
+                                  });
+    testing::TestApp t(printing);
+    Window1& w = windowWithPages(t, people(2));
+    w.PushButtonPrint()->click();
+
+    QCOMPARE(t.dialogs.errors.size(), std::size_t(1));
+    QCOMPARE(t.dialogs.errors.front().title, QStringLiteral("Printer error"));
+    QVERIFY(t.dialogs.errors.front().message.contains(QDir::toNativeSeparators(unwritable)));
+    QCOMPARE(w.EditField1()->toPlainText(), QString());
 }
 
 void TestPrint::headingOnlyFileShowsBothDialogsAndDrawsNothing() {
