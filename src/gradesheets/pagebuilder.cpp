@@ -3,6 +3,7 @@
 #include "platform/textops.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 
 namespace gradesheets {
@@ -17,58 +18,82 @@ constexpr qsizetype kGap = 9;
 constexpr qsizetype kNoLeftMaximum = 10;
 constexpr qsizetype kAfterLeftMaximum = 4;
 
-void appendBlanks(QString& out, qsizetype count) {
-    out.resize(out.size() + count, u' ');
-}
+// One output line, gathered as pieces and written at once: rows are made by the hundred
+// thousand when the pages are saved or printed.
+class Line final {
+public:
+    void text(QStringView t) {
+        pieces_[count_++] = {t, 0};
+        size_ += t.size();
+    }
+    void blanks(qsizetype n) {
+        pieces_[count_++] = {{}, n};
+        size_ += n;
+    }
+    // The text followed by at most 50 blanks, cut to width characters.
+    void left(QStringView t, std::int64_t width) {
+        if (width <= 0) {
+            return;
+        }
+        const qsizetype characters = platform::CharacterCount(t);
+        text(leading(t, characters, width));
+        if (width > characters) {
+            blanks(qsizetype(std::min<std::int64_t>(width - characters, kLeftPadding)));
+        }
+    }
+    // At most six blanks followed by the text, keeping its last width characters.
+    void right(QStringView t, std::int64_t width) {
+        if (width <= 0) {
+            return;
+        }
+        const qsizetype characters = platform::CharacterCount(t);
+        if (width > characters) {
+            blanks(qsizetype(std::min<std::int64_t>(width - characters, kRightPadding)));
+        }
+        text(trailing(t, characters, width));
+    }
 
-// Cells are nearly always free of surrogate pairs, where characters and UTF-16 units agree and
-// a cut needs no copy of its own.
-void appendLeading(QString& out, QStringView text, qsizetype characters, std::int64_t n) {
-    if (n >= characters) {
-        out += text;
-    } else if (characters == text.size()) {
-        out += text.first(qsizetype(n));
-    } else {
-        out += platform::LeadingCharacters(text, qsizetype(n));
+    QString take() const {
+        QString out(size_, Qt::Uninitialized);
+        QChar* at = out.data();
+        for (int i = 0; i < count_; ++i) {
+            const Piece& p = pieces_[std::size_t(i)];
+            if (p.blanks > 0) {
+                at = std::fill_n(at, p.blanks, QChar(u' '));
+            } else {
+                at = std::copy(p.text.begin(), p.text.end(), at);
+            }
+        }
+        return out;
     }
-}
 
-void appendTrailing(QString& out, QStringView text, qsizetype characters, std::int64_t n) {
-    if (n >= characters) {
-        out += text;
-    } else if (characters == text.size()) {
-        out += text.last(qsizetype(n));
-    } else {
-        out += platform::TrailingCharacters(text, qsizetype(n));
-    }
-}
+private:
+    struct Piece {
+        QStringView text;
+        qsizetype blanks = 0;
+    };
 
-void appendLeft(QString& out, QStringView text, std::int64_t width) {
-    if (width <= 0) {
-        return;
+    // Cells are nearly always free of surrogate pairs, where characters and UTF-16 units
+    // agree; only the others need counting out.
+    static QStringView leading(QStringView t, qsizetype characters, std::int64_t n) {
+        if (n >= characters) {
+            return t;
+        }
+        return t.first(characters == t.size() ? qsizetype(n)
+                                              : platform::LeadingCharacters(t, qsizetype(n)).size());
     }
-    const qsizetype characters = platform::CharacterCount(text);
-    appendLeading(out, text, characters, width);
-    if (width > characters) {
-        appendBlanks(out, qsizetype(std::min<std::int64_t>(width - characters, kLeftPadding)));
+    static QStringView trailing(QStringView t, qsizetype characters, std::int64_t n) {
+        if (n >= characters) {
+            return t;
+        }
+        return t.last(characters == t.size() ? qsizetype(n)
+                                             : platform::TrailingCharacters(t, qsizetype(n)).size());
     }
-}
 
-void appendRight(QString& out, QStringView text, std::int64_t width) {
-    if (width <= 0) {
-        return;
-    }
-    const qsizetype characters = platform::CharacterCount(text);
-    if (width > characters) {
-        appendBlanks(out, qsizetype(std::min<std::int64_t>(width - characters, kRightPadding)));
-    }
-    appendTrailing(out, text, characters, width);
-}
-
-// What a heading of that width can take up, for reserving a line's room at once.
-qsizetype roomFor(std::int64_t width) {
-    return qsizetype(std::clamp<std::int64_t>(width, 0, 80));
-}
+    std::array<Piece, 16> pieces_{}; // a ticked pair line has 15 at most
+    int count_ = 0;
+    qsizetype size_ = 0;
+};
 
 // For positive factors.
 qsizetype saturatingProduct(std::int64_t a, std::int64_t b) {
@@ -79,15 +104,15 @@ qsizetype saturatingProduct(std::int64_t a, std::int64_t b) {
 } // namespace
 
 QString aleft(QStringView text, std::int64_t width) {
-    QString out;
-    appendLeft(out, text, width);
-    return out;
+    Line line;
+    line.left(text, width);
+    return line.take();
 }
 
 QString aright(QStringView text, std::int64_t width) {
-    QString out;
-    appendRight(out, text, width);
-    return out;
+    Line line;
+    line.right(text, width);
+    return line.take();
 }
 
 std::int64_t headingWidth(QStringView fieldText) {
@@ -108,6 +133,34 @@ PageRows::PageRows(PageLayout layout)
     : layout_(std::move(layout)), half_(half(layout_.nxmax)),
       rowsPerPerson_(std::max<std::int64_t>(half_, 1) + 1) {
     count_ = layout_.person >= 2 ? saturatingProduct(layout_.person - 1, rowsPerPerson_) : 0;
+    if (count_ == 0) {
+        return;
+    }
+    // Headings and maxima are the same on every page; only the two grades differ.
+    const platform::CellTable& a = layout_.cells;
+    const std::int64_t maxima = layout_.person;
+    for (std::int64_t j = 2; j <= half_; ++j) {
+        const std::int64_t k = half_ + j - 1;
+        Line head;
+        head.left(a.value(j, 1), layout_.leftWidth);
+        Line middle;
+        Line tail;
+        if (!layout_.maxima) {
+            middle.blanks(kGap);
+        } else if (const QStringView most = a.value(j, maxima); !most.isEmpty()) {
+            middle.text(u"/");
+            middle.left(most, kMaximumWidth);
+            middle.blanks(kAfterLeftMaximum);
+        } else {
+            middle.blanks(kNoLeftMaximum);
+        }
+        middle.left(a.value(k, 1), layout_.rightWidth);
+        if (const QStringView most = a.value(k, maxima); layout_.maxima && !most.isEmpty()) {
+            tail.text(u"/");
+            tail.left(most, kMaximumWidth);
+        }
+        pairs_.push_back({head.take(), middle.take(), tail.take()});
+    }
 }
 
 QString PageRows::rowText(qsizetype row) const {
@@ -126,42 +179,21 @@ QString PageRows::rowText(qsizetype row) const {
 }
 
 QString PageRows::nameLine(std::int64_t personRow) const {
-    const QStringView name = layout_.cells.value(1, personRow);
-    QString out;
-    out.reserve(kNameIndent + name.size());
-    appendBlanks(out, kNameIndent);
-    out += name;
-    return out;
+    Line line;
+    line.blanks(kNameIndent);
+    line.text(layout_.cells.value(1, personRow));
+    return line.take();
 }
 
 QString PageRows::pairLine(std::int64_t personRow, std::int64_t j) const {
-    const platform::CellTable& a = layout_.cells;
-    const std::int64_t k = half_ + j - 1;
-    const std::int64_t maxima = layout_.person;
-    QString out;
-    out.reserve(roomFor(layout_.leftWidth) + roomFor(layout_.rightWidth) + 40);
-    appendLeft(out, a.value(j, 1), layout_.leftWidth);
-    appendRight(out, a.value(j, personRow), kGradeWidth);
-    if (!layout_.maxima) {
-        appendBlanks(out, kGap);
-        appendLeft(out, a.value(k, 1), layout_.rightWidth);
-        appendRight(out, a.value(k, personRow), kGradeWidth);
-        return out;
-    }
-    if (const QStringView most = a.value(j, maxima); !most.isEmpty()) {
-        out += u'/';
-        appendLeft(out, most, kMaximumWidth);
-        appendBlanks(out, kAfterLeftMaximum);
-    } else {
-        appendBlanks(out, kNoLeftMaximum);
-    }
-    appendLeft(out, a.value(k, 1), layout_.rightWidth);
-    appendRight(out, a.value(k, personRow), kGradeWidth);
-    if (const QStringView most = a.value(k, maxima); !most.isEmpty()) {
-        out += u'/';
-        appendLeft(out, most, kMaximumWidth);
-    }
-    return out;
+    const PairParts& parts = pairs_[std::size_t(j - 2)];
+    Line line;
+    line.text(parts.head);
+    line.right(layout_.cells.value(j, personRow), kGradeWidth);
+    line.text(parts.middle);
+    line.right(layout_.cells.value(half_ + j - 1, personRow), kGradeWidth);
+    line.text(parts.tail);
+    return line.take();
 }
 
 QStringList pageRows(const PageLayout& layout) {

@@ -8,6 +8,7 @@
 #include <QStringView>
 
 #include <cstdint>
+#include <vector>
 
 // The grade pages: one fixed-width page per person row of the cell table. A page is a name
 // line, pair lines that show two grades each beside their column headings, and a row holding
@@ -55,7 +56,15 @@ private:
     QString nameLine(std::int64_t personRow) const;
     QString pairLine(std::int64_t personRow, std::int64_t j) const;
 
+    // A pair line j is head, left grade, middle, right grade, tail; the parts are made once.
+    struct PairParts {
+        QString head;   // left heading
+        QString middle; // gap or left maximum, then right heading
+        QString tail;   // right maximum
+    };
+
     PageLayout layout_;
+    std::vector<PairParts> pairs_; // for j from 2 to half
     std::int64_t half_ = 1;
     std::int64_t rowsPerPerson_ = 2;
     qsizetype count_ = 0;

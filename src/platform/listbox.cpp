@@ -2,6 +2,12 @@
 
 #include "platform/exceptions.h"
 
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <cstdint>
 #include <limits>
 
 namespace platform {
@@ -21,9 +27,13 @@ QVariant ListRowsModel::data(const QModelIndex& index, int role) const {
     return text(index.row());
 }
 
-qsizetype ListRowsModel::count() const { return source_ ? source_->rowCount() : texts_.size(); }
+qsizetype ListRowsModel::count() const {
+    return source_ ? source_->rowCount() : texts_.size();
+}
 
-QString ListRowsModel::text(qsizetype row) const { return source_ ? source_->rowText(row) : texts_.at(row); }
+QString ListRowsModel::text(qsizetype row) const {
+    return source_ ? source_->rowText(row) : texts_.at(row);
+}
 
 void ListRowsModel::removeAll() {
     beginResetModel();
@@ -64,14 +74,205 @@ void ListRowsModel::setSource(std::shared_ptr<const RowSource> source) {
     endResetModel();
 }
 
-ListBox::ListBox(QWidget* parent) : QListView(parent), model_(new ListRowsModel(this)) {
+ListBox::ListBox(QWidget* parent) : QAbstractItemView(parent), model_(new ListRowsModel(this)) {
     setModel(model_);
-    setUniformItemSizes(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setTextElideMode(Qt::ElideNone);
-    setWordWrap(false);
+}
+
+int ListBox::rowHeight() const {
+    if (rowHeight_ == 0) {
+        int h = fontMetrics().height();
+        if (model_->count() > 0) {
+            QStyleOptionViewItem option;
+            initViewItemOption(&option);
+            h = itemDelegate()->sizeHint(option, model_->index(0)).height();
+        }
+        rowHeight_ = std::max(1, h);
+    }
+    return rowHeight_;
+}
+
+// The vertical scroll bar counts rows: its value is the row at the top.
+int ListBox::topRow() const {
+    return verticalScrollBar()->value();
+}
+
+int ListBox::rowsInSight() const {
+    return std::max(1, viewport()->height() / rowHeight());
+}
+
+QRect ListBox::rowRect(qsizetype row) const {
+    const std::int64_t y = std::int64_t(row - topRow()) * rowHeight();
+    const auto bounded =
+        std::clamp<std::int64_t>(y, std::numeric_limits<int>::min() / 2, std::numeric_limits<int>::max() / 2);
+    return {0, int(bounded), viewport()->width(), rowHeight()};
+}
+
+QRect ListBox::visualRect(const QModelIndex& index) const {
+    return index.isValid() && index.model() == model_ ? rowRect(index.row()) : QRect();
+}
+
+void ListBox::scrollTo(const QModelIndex& index, ScrollHint hint) {
+    if (!index.isValid()) {
+        return;
+    }
+    const int row = index.row();
+    const int sight = rowsInSight();
+    QScrollBar* bar = verticalScrollBar();
+    switch (hint) {
+    case PositionAtTop:
+        bar->setValue(row);
+        break;
+    case PositionAtBottom:
+        bar->setValue(row - sight + 1);
+        break;
+    case PositionAtCenter:
+        bar->setValue(row - sight / 2);
+        break;
+    case EnsureVisible:
+        if (row < topRow()) {
+            bar->setValue(row);
+        } else if (row >= topRow() + sight) {
+            bar->setValue(row - sight + 1);
+        }
+        break;
+    }
+}
+
+QModelIndex ListBox::indexAt(const QPoint& point) const {
+    if (point.y() < 0) {
+        return {};
+    }
+    const qsizetype row = qsizetype(topRow()) + point.y() / rowHeight();
+    return row < model_->rowCount() ? model_->index(int(row)) : QModelIndex();
+}
+
+void ListBox::reset() {
+    rowHeight_ = 0;
+    QAbstractItemView::reset();
+    verticalScrollBar()->setValue(0);
+}
+
+QModelIndex ListBox::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers) {
+    const int count = model_->rowCount();
+    if (count == 0) {
+        return {};
+    }
+    const int current = currentIndex().isValid() ? currentIndex().row() : -1;
+    std::int64_t row = current;
+    switch (cursorAction) {
+    case MoveUp:
+    case MovePrevious:
+        row = current - 1;
+        break;
+    case MoveDown:
+    case MoveNext:
+        row = current + 1;
+        break;
+    case MovePageUp:
+        row = std::int64_t(current) - rowsInSight();
+        break;
+    case MovePageDown:
+        row = std::int64_t(current) + rowsInSight();
+        break;
+    case MoveHome:
+        row = 0;
+        break;
+    case MoveEnd:
+        row = count - 1;
+        break;
+    case MoveLeft:
+    case MoveRight:
+        break;
+    }
+    return model_->index(int(std::clamp<std::int64_t>(row, 0, count - 1)));
+}
+
+int ListBox::verticalOffset() const {
+    return int(std::min<std::int64_t>(std::int64_t(topRow()) * rowHeight(), std::numeric_limits<int>::max()));
+}
+
+void ListBox::setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) {
+    const int count = model_->rowCount();
+    const qsizetype first = qsizetype(topRow()) + std::max(0, rect.top()) / rowHeight();
+    const qsizetype last =
+        std::min<qsizetype>(count - 1, qsizetype(topRow()) + std::max(0, rect.bottom()) / rowHeight());
+    if (first > last) {
+        selectionModel()->select(QItemSelection(), command);
+        return;
+    }
+    selectionModel()->select(QItemSelection(model_->index(int(first)), model_->index(int(last))), command);
+}
+
+QRegion ListBox::visualRegionForSelection(const QItemSelection& selection) const {
+    QRegion region;
+    const qsizetype top = topRow();
+    const qsizetype bottom = top + rowsInSight();
+    for (const QItemSelectionRange& range : selection) {
+        const qsizetype first = std::max<qsizetype>(range.top(), top);
+        const qsizetype last = std::min<qsizetype>(range.bottom(), bottom);
+        if (first <= last) {
+            region += rowRect(first).united(rowRect(last));
+        }
+    }
+    return region;
+}
+
+void ListBox::updateGeometries() {
+    const int sight = rowsInSight();
+    QScrollBar* bar = verticalScrollBar();
+    bar->setRange(0, std::max(0, model_->rowCount() - sight));
+    bar->setPageStep(sight);
+    bar->setSingleStep(1);
+    horizontalScrollBar()->setRange(0, 0);
+    QAbstractItemView::updateGeometries();
+}
+
+void ListBox::rowsInserted(const QModelIndex& parent, int start, int end) {
+    QAbstractItemView::rowsInserted(parent, start, end);
+    updateGeometries();
+    viewport()->update();
+}
+
+void ListBox::scrollContentsBy(int, int) {
+    viewport()->update();
+}
+
+void ListBox::paintEvent(QPaintEvent* event) {
+    QPainter painter(viewport());
+    QStyleOptionViewItem base;
+    initViewItemOption(&base);
+    const QRect area = event->rect();
+    const qsizetype count = model_->rowCount();
+    const qsizetype first = qsizetype(topRow()) + std::max(0, area.top()) / rowHeight();
+    const qsizetype last =
+        std::min<qsizetype>(count - 1, qsizetype(topRow()) + std::max(0, area.bottom()) / rowHeight());
+    const QModelIndex current = currentIndex();
+    for (qsizetype row = first; row <= last; ++row) {
+        const QModelIndex index = model_->index(int(row));
+        QStyleOptionViewItem option = base;
+        option.rect = rowRect(row);
+        if (selectionModel()->isSelected(index)) {
+            option.state |= QStyle::State_Selected;
+        }
+        if (index == current && hasFocus()) {
+            option.state |= QStyle::State_HasFocus;
+        }
+        itemDelegate()->paint(&painter, option, index);
+    }
+}
+
+void ListBox::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        rowHeight_ = 0;
+        updateGeometries();
+    }
+    QAbstractItemView::changeEvent(event);
 }
 
 QString ListBox::CellTextAt(qsizetype row, int column) const {

@@ -2,8 +2,8 @@
 
 #include "platform/rowsource.h"
 
+#include <QAbstractItemView>
 #include <QAbstractListModel>
-#include <QListView>
 #include <QStringList>
 
 #include <memory>
@@ -31,8 +31,10 @@ private:
     std::shared_ptr<const RowSource> source_;
 };
 
-// A one-column list without header, with the operations the commands use.
-class ListBox final : public QListView {
+// A one-column list without header, with the operations the commands use. Every row is as
+// high as the first, so the list does work only for the rows in sight, however many it holds;
+// a new set of rows shows from the top.
+class ListBox final : public QAbstractItemView {
     Q_OBJECT
 public:
     explicit ListBox(QWidget* parent = nullptr);
@@ -49,8 +51,33 @@ public:
 
     ListRowsModel* rowsModel() const { return model_; }
 
+    int rowHeight() const;
+    int topRow() const;
+
+    QRect visualRect(const QModelIndex& index) const override;
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+    QModelIndex indexAt(const QPoint& point) const override;
+    void reset() override;
+
+protected:
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    int horizontalOffset() const override { return 0; }
+    int verticalOffset() const override;
+    bool isIndexHidden(const QModelIndex&) const override { return false; }
+    void setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) override;
+    QRegion visualRegionForSelection(const QItemSelection& selection) const override;
+    void updateGeometries() override;
+    void rowsInserted(const QModelIndex& parent, int start, int end) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
 private:
+    int rowsInSight() const;
+    QRect rowRect(qsizetype row) const;
+
     ListRowsModel* model_;
+    mutable int rowHeight_ = 0; // 0 until measured
 };
 
 } // namespace platform

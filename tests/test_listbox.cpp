@@ -1,0 +1,160 @@
+#include "platform/exceptions.h"
+#include "platform/listbox.h"
+
+#include <QApplication>
+#include <QScrollBar>
+#include <QTest>
+
+#include <memory>
+
+using platform::ListBox;
+
+namespace {
+
+// "row 0", "row 1", ...; counts the rows it is asked for.
+class CountingSource final : public platform::RowSource {
+public:
+    explicit CountingSource(qsizetype count) : count_(count) {}
+    qsizetype rowCount() const override { return count_; }
+    QString rowText(qsizetype row) const override {
+        ++asked;
+        return QStringLiteral("row %1").arg(row);
+    }
+    mutable qsizetype asked = 0;
+
+private:
+    qsizetype count_;
+};
+
+struct ShownList {
+    ShownList() {
+        list.resize(300, 200);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+    }
+    ListBox list;
+};
+
+} // namespace
+
+class TestListBox : public QObject {
+    Q_OBJECT
+private slots:
+    void rowsHeldAndMadeOnDemandReadAlike();
+    void cellOutsideTheListThrows_data();
+    void cellOutsideTheListThrows();
+    void showingALongListMakesOnlyTheRowsInSight();
+    void scrollsAndFindsRowsByPosition();
+    void keysMoveTheCurrentRow();
+    void newRowsShowFromTheTop();
+};
+
+void TestListBox::rowsHeldAndMadeOnDemandReadAlike() {
+    ListBox list;
+    list.AddRow(QStringLiteral("a"));
+    list.AddRow(QStringLiteral("b"));
+    QCOMPARE(list.RowCount(), 2);
+    QCOMPARE(list.CellTextAt(1), QStringLiteral("b"));
+
+    list.setRowSource(std::make_shared<CountingSource>(3));
+    QCOMPARE(list.RowCount(), 3);
+    QCOMPARE(list.CellTextAt(2), QStringLiteral("row 2"));
+    QCOMPARE(list.model()->data(list.model()->index(1, 0)).toString(), QStringLiteral("row 1"));
+
+    list.AddRow(QStringLiteral("last")); // keeps the made rows before it
+    QCOMPARE(list.RowCount(), 4);
+    QCOMPARE(list.CellTextAt(0), QStringLiteral("row 0"));
+    QCOMPARE(list.CellTextAt(3), QStringLiteral("last"));
+
+    list.RemoveAllRows();
+    QCOMPARE(list.RowCount(), 0);
+    list.setRows({QStringLiteral("x")});
+    QCOMPARE(list.CellTextAt(0), QStringLiteral("x"));
+}
+
+void TestListBox::cellOutsideTheListThrows_data() {
+    QTest::addColumn<qsizetype>("row");
+    QTest::addColumn<int>("column");
+
+    QTest::newRow("negative row") << qsizetype(-1) << 0;
+    QTest::newRow("past the end") << qsizetype(5) << 0;
+    QTest::newRow("second column") << qsizetype(0) << 1;
+}
+
+void TestListBox::cellOutsideTheListThrows() {
+    QFETCH(qsizetype, row);
+    QFETCH(int, column);
+    ListBox list;
+    list.setRowSource(std::make_shared<CountingSource>(5));
+    QVERIFY_THROWS_EXCEPTION(platform::OutOfBoundsException, list.CellTextAt(row, column));
+}
+
+void TestListBox::showingALongListMakesOnlyTheRowsInSight() {
+    ShownList shown;
+    auto source = std::make_shared<CountingSource>(5'000'000);
+    shown.list.setRowSource(source);
+    shown.list.doItemsLayout();
+    shown.list.grab();
+    const qsizetype inSight = shown.list.viewport()->height() / shown.list.rowHeight() + 1;
+    QVERIFY2(source->asked <= 4 * inSight, qPrintable(QString::number(source->asked)));
+    QVERIFY(source->asked > 0);
+    QCOMPARE(shown.list.verticalScrollBar()->maximum(),
+             5'000'000 - shown.list.viewport()->height() / shown.list.rowHeight());
+}
+
+void TestListBox::scrollsAndFindsRowsByPosition() {
+    ShownList shown;
+    ListBox& list = shown.list;
+    list.setRowSource(std::make_shared<CountingSource>(1000));
+    list.doItemsLayout();
+    const int h = list.rowHeight();
+    const int sight = list.viewport()->height() / h;
+    QCOMPARE(list.indexAt(QPoint(5, 2 * h + 1)).row(), 2);
+
+    list.scrollTo(list.model()->index(500, 0));
+    QCOMPARE(list.topRow(), 500 - sight + 1); // just in sight at the bottom
+    QCOMPARE(list.visualRect(list.model()->index(500, 0)).top(), (sight - 1) * h);
+    list.scrollTo(list.model()->index(100, 0), QAbstractItemView::PositionAtTop);
+    QCOMPARE(list.topRow(), 100);
+    QCOMPARE(list.indexAt(QPoint(5, 1)).row(), 100);
+    QVERIFY(!list.indexAt(QPoint(5, -1)).isValid());
+
+    list.scrollTo(list.model()->index(999, 0),
+                  QAbstractItemView::PositionAtTop); // the bar stops at the last screen
+    QCOMPARE(list.topRow(), 1000 - sight);
+    QVERIFY(!list.indexAt(QPoint(5, list.viewport()->height() + h)).isValid());
+}
+
+void TestListBox::keysMoveTheCurrentRow() {
+    ShownList shown;
+    ListBox& list = shown.list;
+    list.setRowSource(std::make_shared<CountingSource>(1000));
+    list.setFocus();
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, QPoint(5, list.rowHeight() + 1));
+    QCOMPARE(list.currentIndex().row(), 1);
+    QCOMPARE(list.selectionModel()->selectedRows().size(), 1);
+    QTest::keyClick(&list, Qt::Key_Down);
+    QCOMPARE(list.currentIndex().row(), 2);
+    QTest::keyClick(&list, Qt::Key_End);
+    QCOMPARE(list.currentIndex().row(), 999);
+    QCOMPARE(list.topRow(), list.verticalScrollBar()->maximum());
+    QTest::keyClick(&list, Qt::Key_Down);
+    QCOMPARE(list.currentIndex().row(), 999);
+    QTest::keyClick(&list, Qt::Key_Home);
+    QCOMPARE(list.currentIndex().row(), 0);
+    QCOMPARE(list.topRow(), 0);
+}
+
+void TestListBox::newRowsShowFromTheTop() {
+    ShownList shown;
+    ListBox& list = shown.list;
+    list.setRowSource(std::make_shared<CountingSource>(1000));
+    list.doItemsLayout();
+    list.scrollTo(list.model()->index(700, 0), QAbstractItemView::PositionAtTop);
+    QCOMPARE(list.topRow(), 700);
+    list.setRowSource(std::make_shared<CountingSource>(1000));
+    QCOMPARE(list.topRow(), 0);
+}
+
+QTEST_MAIN(TestListBox)
+#include "test_listbox.moc"
