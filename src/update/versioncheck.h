@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+namespace update {
+
+// The program's own version text, ordered as text against the published one.
+inline const QString CurrentVersionText = QStringLiteral("2.50 September 26, 2023");
+
+// The ways a version check can end.
+enum class Outcome { NoNetwork, BrokenLink, NewerPublished, NewerOwn, UpToDate };
+
+// Orders two whole texts by their UTF-16 code units: case counts, the machine's locale does not,
+// digits and letters sort in their natural order and a text sorts after its own beginning.
+// Below 0, 0 or above 0 as a sorts before, with or after b.
+int compareVersionTexts(const QString& a, const QString& b);
+
+// What a successful answer's body says. Nothing is trimmed: the whole body is the published text.
+Outcome judgePublished(const QString& body, const QString& currentVersion);
+
+// The message the update window shows for an outcome; body and darkAppearance matter only to the
+// outcomes that mention them.
+QString outcomeMessage(Outcome outcome, const QString& body, const QString& currentVersion,
+                       const QString& lineEnd, bool darkAppearance);
+
+} // namespace update
