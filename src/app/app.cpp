@@ -1,13 +1,16 @@
 #include "app/app.h"
 
 #include "gradesheets/window1.h"
+#include "platform/exceptions.h"
 #include "platform/textops.h"
+#include "update/windowdownload.h"
 
 namespace app {
 
 App::App(platform::Services services, FileTypes fileTypes)
     : services_(services), reporter_(services.dialogs), fileTypes_(std::move(fileTypes)),
-      window1_([this] { return std::make_unique<gradesheets::Window1>(*this); }) {}
+      window1_([this] { return std::make_unique<gradesheets::Window1>(*this); }),
+      windowDownload_([this] { return std::make_unique<update::WindowDownload>(*this); }) {}
 
 App::~App() = default;
 
@@ -30,7 +33,10 @@ bool App::_FileOpen_Action() {
 }
 
 bool App::_Checkforupdates_Action() {
-    // The update window comes with the update check.
+    update::WindowDownload& window = ImplicitWindowDownload();
+    window.show();
+    window.raise();
+    window.activateWindow();
     return false;
 }
 
@@ -41,5 +47,23 @@ bool App::IsEventImplemented(const QString& eventName) const {
 gradesheets::Window1& App::ImplicitWindow1() { return window1_.get(); }
 
 gradesheets::Window1* App::openWindow1() const { return window1_.lookup(); }
+
+update::WindowDownload& App::ImplicitWindowDownload() { return windowDownload_.get(); }
+
+update::WindowDownload* App::openWindowDownload() const { return windowDownload_.lookup(); }
+
+platform::Network& App::network() const {
+    if (!services_.network) {
+        throw platform::NilObjectException(QStringLiteral("The program was started without network access."));
+    }
+    return *services_.network;
+}
+
+platform::Shell& App::shell() const {
+    if (!services_.shell) {
+        throw platform::NilObjectException(QStringLiteral("The program was started without desktop access."));
+    }
+    return *services_.shell;
+}
 
 } // namespace app

@@ -5,6 +5,7 @@
 #include "platform/exceptionreporter.h"
 #include "platform/implicitwindow.h"
 #include "platform/services.h"
+#include "update/updatesettings.h"
 
 #include <QString>
 
@@ -12,6 +13,13 @@
 
 namespace gradesheets {
 class Window1;
+}
+namespace platform {
+class Network;
+class Shell;
+} // namespace platform
+namespace update {
+class WindowDownload;
 }
 
 namespace app {
@@ -66,6 +74,16 @@ public:
     gradesheets::Window1& ImplicitWindow1();
     gradesheets::Window1* openWindow1() const;
 
+    // The update window: the open one, or a new one made, built (running the version check)
+    // and shown.
+    update::WindowDownload& ImplicitWindowDownload();
+    update::WindowDownload* openWindowDownload() const;
+
+    update::UpdateSettings& updateSettings() { return updateSettings_; }
+    update::UpdateTexts& updateTexts() { return updateTexts_; }
+    platform::Network& network() const;
+    platform::Shell& shell() const;
+
 private:
     platform::Services services_;
     platform::ExceptionReporter reporter_;
@@ -75,6 +93,9 @@ private:
     QString lineEnd_;
     QString applicationName_;
     platform::ImplicitWindow<gradesheets::Window1> window1_;
+    update::UpdateSettings updateSettings_;
+    update::UpdateTexts updateTexts_;
+    platform::ImplicitWindow<update::WindowDownload> windowDownload_;
 };
 
 } // namespace app

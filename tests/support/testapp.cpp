@@ -18,7 +18,9 @@ TestApp::TestApp() : TestApp(printing) {}
 
 TestApp::~TestApp() = default;
 
-platform::Services TestApp::services() { return platform::Services{.dialogs = dialogs, .printing = *printing_}; }
+platform::Services TestApp::services() {
+    return platform::Services{.dialogs = dialogs, .printing = *printing_, .network = &network, .shell = &shell};
+}
 
 void TestApp::trigger(const QString& itemName) { app_->menu().item(itemName)->trigger(); }
 

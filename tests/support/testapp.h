@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/app.h"
+#include "support/fakeseams.h"
 #include "support/recordingprinting.h"
 #include "support/scripteddialogs.h"
 
@@ -18,6 +19,8 @@ public:
 
     ScriptedDialogs dialogs;
     RecordingPrinting printing;
+    FakeNetwork network;
+    FakeShell shell;
 
     platform::Services services();
     app::App& app() { return *app_; }

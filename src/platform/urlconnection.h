@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+#include <chrono>
+#include <exception>
+#include <memory>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+class QSaveFile;
+
+namespace platform {
+
+class Network;
+
+// An HTTP connection: a blocking request that returns the answer, and a transfer into a file
+// that reports through signals on the main thread. Certificates are always validated.
+class URLConnection : public QObject {
+    Q_OBJECT
+public:
+    struct Answer {
+        int status = 0;
+        QByteArray body;
+        bool succeeded() const { return status >= 200 && status < 300; }
+    };
+
+    explicit URLConnection(Network& network, QObject* parent = nullptr);
+    ~URLConnection() override;
+
+    // Blocks until the answer has arrived or the time is up; timers and painting go on meanwhile,
+    // user input waits. Any answer is returned, whatever its status; a request that gets none
+    // (refused, timed out, certificate not trusted) raises NetworkException.
+    Answer SendSync(const QString& method, const QString& address, std::chrono::milliseconds timeout);
+
+    // Starts a transfer of the answer into the file target and returns at once; a running
+    // transfer is stopped first. The data goes to a temporary file beside the target, which
+    // replaces the target only once a successful answer has arrived in full. timeout limits a
+    // silence, not the whole transfer.
+    void Send(const QString& method, const QString& address, const QString& target,
+              std::chrono::milliseconds timeout);
+
+    // Stops a running transfer and discards what it had written.
+    void Disconnect();
+
+    bool isTransferring() const { return reply_ != nullptr; }
+
+signals:
+    // total is -1 while the server has not announced it.
+    void ReceivingProgressed(qint64 received, qint64 total);
+    void FileReceived(const QString& address, int status, const QString& file);
+    // A transfer that ended without a file: a NetworkException or an IOException.
+    void Error(std::exception_ptr failure);
+
+private:
+    QNetworkAccessManager& manager();
+    void writeArrived();
+    void transferFinished();
+    void fail(std::exception_ptr failure);
+
+    Network& network_;
+    std::unique_ptr<QNetworkAccessManager> manager_;
+    QNetworkReply* reply_ = nullptr;
+    std::unique_ptr<QSaveFile> file_;
+    QString address_;
+    qint64 received_ = 0;
+};
+
+} // namespace platform

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "platform/desktopwindow.h"
+#include "update/connectionwrapper.h"
+
+#include <QString>
+
+#include <exception>
+
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+
+namespace app {
+class App;
+}
+
+namespace update {
+
+// The update window: says whether a newer release is published and, when one is, downloads it
+// to the desktop and opens it.
+class WindowDownload final : public platform::DesktopWindow {
+    Q_OBJECT
+public:
+    // The connection of the release download, and the one of the version request.
+    class _wrapper_FileDownloader final : public ConnectionWrapper {
+    public:
+        using ConnectionWrapper::ConnectionWrapper;
+    };
+    class _wrapper_Checker final : public ConnectionWrapper {
+    public:
+        using ConnectionWrapper::ConnectionWrapper;
+    };
+
+    explicit WindowDownload(app::App& app);
+    ~WindowDownload() override;
+
+    // Controls and connection objects, reached by name.
+    QProgressBar* ProgressBar1() const;
+    QLabel* StaticText2() const;
+    QLabel* StaticText1() const;
+    QPushButton* PushButton1() const;
+    QPushButton* PushButton2() const;
+    QLabel* StaticText3() const;
+    QLineEdit* EditField1() const;
+    QLabel* Label1() const;
+    platform::URLConnection* FileDownloader() const;
+    platform::URLConnection* Checker() const;
+
+    // Control and connection events.
+    void PushButton1_Pressed(QPushButton* button);
+    void PushButton2_Pressed(QPushButton* button);
+    void FileDownloader_FileReceived(platform::URLConnection* connection, const QString& address, int status,
+                                     const QString& file);
+    void FileDownloader_ReceivingProgressed(platform::URLConnection* connection, qint64 received,
+                                            qint64 total);
+
+    bool IsEventImplemented(const QString& eventName) const;
+
+protected:
+    void CreateControls() override;
+    void Layout() override;
+    void Event_Opening() override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void _CreateControls0();
+    void bindEvents();
+    template <class T> T* required(const char* name) const;
+
+    app::App& app_;
+};
+
+} // namespace update

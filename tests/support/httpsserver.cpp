@@ -1,0 +1,112 @@
+#include "support/httpsserver.h"
+
+#include <QFile>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslSocket>
+
+#include <memory>
+#include <stdexcept>
+#include <utility>
+
+namespace testing {
+namespace {
+
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        throw std::runtime_error("test certificate missing: " + path.toStdString());
+    }
+    return f.readAll();
+}
+
+QByteArray reasonFor(int status) {
+    switch (status) {
+    case 200:
+        return "OK";
+    case 404:
+        return "Not Found";
+    default:
+        return "Status";
+    }
+}
+
+} // namespace
+
+HttpsServer::HttpsServer(const QString& certificateFile, const QString& keyFile) {
+    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+    config.setLocalCertificate(QSslCertificate(readFile(certificateFile), QSsl::Pem));
+    config.setPrivateKey(QSslKey(readFile(keyFile), QSsl::Ec, QSsl::Pem));
+    config.setPeerVerifyMode(QSslSocket::VerifyNone);
+    server_.setSslConfiguration(config);
+    connect(&server_, &QTcpServer::pendingConnectionAvailable, this, [this] {
+        while (QTcpSocket* s = server_.nextPendingConnection()) {
+            serve(static_cast<QSslSocket*>(s));
+        }
+    });
+    if (!server_.listen(QHostAddress::LocalHost, 0)) {
+        throw std::runtime_error("test server could not listen");
+    }
+}
+
+HttpsServer::~HttpsServer() = default;
+
+QString HttpsServer::folderUrl() const {
+    return QStringLiteral("https://127.0.0.1:%1%2").arg(server_.serverPort()).arg(folderPath({}));
+}
+
+QString HttpsServer::folderPath(const QString& name) {
+    return QStringLiteral("/classes/programs/") + name;
+}
+
+void HttpsServer::serve(QSslSocket* socket) {
+    socket->setParent(this);
+    connect(socket, &QSslSocket::disconnected, socket, &QObject::deleteLater);
+    auto buffer = std::make_shared<QByteArray>();
+    connect(socket, &QSslSocket::readyRead, this, [this, socket, buffer] {
+        const bool headComplete = buffer->contains("\r\n\r\n");
+        *buffer += socket->readAll();
+        const qsizetype end = buffer->indexOf("\r\n\r\n");
+        if (!headComplete && end >= 0) {
+            answer(socket, buffer->left(end));
+        }
+    });
+}
+
+void HttpsServer::answer(QSslSocket* socket, const QByteArray& head) {
+    const QList<QByteArray> requestLine = head.left(head.indexOf("\r\n")).split(' ');
+    const QString path = QString::fromLatin1(requestLine.value(1));
+    requests << path;
+    const Route r = routes_.value(path, Route{.status = 404, .body = "Not found"});
+    if (r.silent) {
+        return;
+    }
+    QByteArray response =
+        "HTTP/1.1 " + QByteArray::number(r.status) + ' ' + reasonFor(r.status) +
+        "\r\nContent-Type: text/plain\r\nContent-Length: " + QByteArray::number(r.body.size()) +
+        "\r\nConnection: close\r\n\r\n";
+    if (r.holdAfter < 0) {
+        socket->write(response + r.body);
+        socket->disconnectFromHost();
+        return;
+    }
+    socket->write(response + r.body.left(r.holdAfter));
+    if (r.dropAtHold) {
+        socket->flush();
+        socket->disconnectFromHost();
+        return;
+    }
+    held_.append({socket, r.body.mid(r.holdAfter)});
+}
+
+void HttpsServer::release() {
+    for (const Held& h : std::exchange(held_, {})) {
+        if (h.socket && h.socket->state() == QAbstractSocket::ConnectedState) {
+            h.socket->write(h.rest);
+            h.socket->disconnectFromHost();
+        }
+    }
+}
+
+} // namespace testing

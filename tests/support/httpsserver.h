@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QSslServer>
+#include <QStringList>
+
+class QSslSocket;
+
+namespace testing {
+
+// A small HTTPS server on 127.0.0.1 that answers GET requests from a table of routes.
+class HttpsServer final : public QObject {
+    Q_OBJECT
+public:
+    struct Route {
+        int status = 200;
+        QByteArray body;
+        // Sends this many bytes of the body, then holds the rest until release(); -1: all at once.
+        qsizetype holdAfter = -1;
+        // With holdAfter: drops the connection there instead of holding.
+        bool dropAtHold = false;
+        // Never answers.
+        bool silent = false;
+    };
+
+    // The certificate and key files (PEM) the server presents.
+    HttpsServer(const QString& certificateFile, const QString& keyFile);
+    ~HttpsServer() override;
+
+    // The update folder's address on this server, ending in a slash.
+    QString folderUrl() const;
+    // A path inside the update folder.
+    static QString folderPath(const QString& name);
+
+    void route(const QString& path, Route route) { routes_.insert(path, std::move(route)); }
+    // Sends the rest of every held answer.
+    void release();
+
+    // The paths requested so far, in order.
+    QStringList requests;
+
+private:
+    struct Held {
+        QPointer<QSslSocket> socket;
+        QByteArray rest;
+    };
+    void serve(QSslSocket* socket);
+    void answer(QSslSocket* socket, const QByteArray& head);
+
+    QSslServer server_;
+    QHash<QString, Route> routes_;
+    QList<Held> held_;
+};
+
+} // namespace testing

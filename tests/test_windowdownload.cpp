@@ -1,0 +1,421 @@
+#include "gradesheets/window1.h"
+#include "support/httpsserver.h"
+#include "support/testapp.h"
+#include "update/windowdownload.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSslCertificate>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <chrono>
+#include <limits>
+#include <memory>
+
+using testing::HttpsServer;
+using update::WindowDownload;
+
+namespace {
+
+QString certFile(const char* name) {
+    return QStringLiteral(TOLVANE_TEST_CERTS "/%1").arg(QLatin1String(name));
+}
+
+const QString kVersionFile = HttpsServer::folderPath(QStringLiteral("tolvane_version.txt"));
+const QString kArchive = HttpsServer::folderPath(QStringLiteral("Tolvane.zip"));
+
+QByteArray archiveBytes(int size) {
+    QByteArray bytes(size, '\0');
+    for (int i = 0; i < size; ++i) {
+        bytes[i] = char(i * 7 % 251);
+    }
+    return bytes;
+}
+
+QByteArray fileContent(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// A started program whose update folder is a local server that the program alone trusts, and
+// whose desktop is a temporary folder that does not exist yet.
+struct Fixture {
+    Fixture(const char* cert = "trusted")
+        : server(certFile(cert) + QStringLiteral(".crt"), certFile(cert) + QStringLiteral(".key")) {
+        t.network.trusted = QSslCertificate::fromPath(certFile("trusted.crt"));
+        t.app().updateSettings().baseUrl = server.folderUrl();
+        t.shell.folder = desktopParent.filePath(QStringLiteral("Desktop"));
+    }
+
+    void publish(const QByteArray& version, int status = 200) {
+        server.route(kVersionFile, HttpsServer::Route{.status = status, .body = version});
+    }
+
+    WindowDownload* check() {
+        t.trigger(QStringLiteral("Checkforupdates"));
+        return t.app().openWindowDownload();
+    }
+
+    QString archivePath() const { return QDir(t.shell.folder).filePath(QStringLiteral("Tolvane.zip")); }
+    QStringList desktopFiles() const { return QDir(t.shell.folder).entryList(QDir::Files | QDir::Hidden); }
+
+    testing::TestApp t;
+    HttpsServer server;
+    QTemporaryDir desktopParent;
+};
+
+// A window offering a download of archive, served in parts as the route says.
+WindowDownload* offerDownload(Fixture& f, HttpsServer::Route archive) {
+    f.publish("2.51 March 3, 2024");
+    f.server.route(kArchive, std::move(archive));
+    return f.check();
+}
+
+} // namespace
+
+class TestWindowDownload : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup();
+    void windowHasItsStoredSettings();
+    void checkReportsEachOutcome_data();
+    void checkReportsEachOutcome();
+    void noNetworkSendsNoRequest();
+    void failedCheckIsReportedAndLeavesNoWindow_data();
+    void failedCheckIsReportedAndLeavesNoWindow();
+    void windowStartsAtTheMainWindowsMiddle_data();
+    void windowStartsAtTheMainWindowsMiddle();
+    void checkWhileOpenShowsTheSameWindowWithoutARequest();
+    void closeLeavesWithoutARequest();
+    void downloadFillsTheArchiveOpensItAndCloses();
+    void failedDownloadOpensNothingAndKeepsTheArchive_data();
+    void failedDownloadOpensNothingAndKeepsTheArchive();
+    void closingStopsTheTransferAndLeavesNoFile();
+    void downloadAgainRestartsTheTransfer();
+    void failedOpenIsReportedAndTheWindowStays();
+    void connectionRefersToItsWindowWeakly();
+};
+
+void TestWindowDownload::cleanup() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        w->close();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void TestWindowDownload::windowHasItsStoredSettings() {
+    Fixture f;
+    f.t.network.connected = false;
+    WindowDownload* w = f.check();
+    QVERIFY(w && w->isVisible());
+    QCOMPARE(w->windowTitle(), QStringLiteral("Update"));
+    QCOMPARE(QSize(int(w->Width()), int(w->Height())), QSize(370, 200));
+    QCOMPARE(w->minimumSize(), w->maximumSize());
+    QVERIFY(w->windowFlags() & Qt::WindowCloseButtonHint);
+    QVERIFY(!(w->windowFlags() & (Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint)));
+    QCOMPARE(w->content()->palette().color(QPalette::Window), QColor(Qt::white));
+    QVERIFY(w->menuBar() == nullptr || w->menuBar()->actions().isEmpty());
+
+    QCOMPARE(w->StaticText3()->text(), QStringLiteral("Tolvane"));
+    QVERIFY(w->StaticText3()->font().bold());
+    QCOMPARE(w->Label1()->font().pixelSize(), 12);
+    QCOMPARE(w->Label1()->text().count(QStringLiteral("\r\n")), 1);
+    QVERIFY(w->PushButton2()->isDefault());
+    QVERIFY(w->PushButton2()->isHidden());
+    QCOMPARE(w->PushButton1()->text(), QStringLiteral("Close"));
+    QVERIFY(w->ProgressBar1()->isHidden());
+    QCOMPARE(w->ProgressBar1()->value(), 0);
+    QCOMPARE(w->ProgressBar1()->maximum(), 100);
+    QVERIFY(w->StaticText2()->isHidden());
+    QCOMPARE(w->StaticText2()->text(),
+             QStringLiteral("Downloading to desktop...\r\nThis window will close when finished."));
+    QCOMPARE(w->EditField1()->text(), f.server.folderUrl());
+    QVERIFY(!w->EditField1()->hasFrame());
+    QVERIFY(!w->EditField1()->isReadOnly());
+
+    QVERIFY(w->IsEventImplemented(QStringLiteral("Opening")));
+    QVERIFY(w->IsEventImplemented(QStringLiteral("Layout")));
+    QVERIFY(!w->IsEventImplemented(QStringLiteral("Closing")));
+    QVERIFY(!w->IsEventImplemented(QStringLiteral("Resized")));
+    QCOMPARE(f.t.app().updateTexts().CurrentVersion, QStringLiteral("2.50 September 26, 2023"));
+    QCOMPARE(f.t.app().updateTexts().UpdateBaseURL, f.server.folderUrl());
+}
+
+void TestWindowDownload::checkReportsEachOutcome_data() {
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("offered");
+
+    // The appearance is dark throughout: only the up-to-date message mentions it.
+    QTest::newRow("up to date") << 200 << QByteArray("2.50 September 26, 2023")
+                                << QStringLiteral(
+                                       "You are running version 2.50 September 26, 2023.\r\n\r\nThis 64 bit "
+                                       "version of Quennet is up to date.\r\n"
+                                       "Currently running in dark mode.")
+                                << false;
+    QTest::newRow("newer published") << 200 << QByteArray("2.51 March 3, 2024")
+                                     << QStringLiteral("The newest version is 2.51 March 3, 2024.\r\nYou are "
+                                                       "running version 2.50 September 26, 2023.\r\n\r\n"
+                                                       "Download latest version to desktop?")
+                                     << true;
+    QTest::newRow("own text plus line break")
+        << 200 << QByteArray("2.50 September 26, 2023\r\n")
+        << QStringLiteral("The newest version is 2.50 September 26, 2023\r\n.\r\nYou are running version "
+                          "2.50 September 26, 2023.\r\n\r\n"
+                          "Download latest version to desktop?")
+        << true;
+    QTest::newRow("newer own") << 200 << QByteArray("2.49 May 1, 2023")
+                               << QStringLiteral("You are running version 2.50 September 26, 2023\r\nwhich "
+                                                 "is newer than online 2.49 May 1, 2023.")
+                               << false;
+    QTest::newRow("empty")
+        << 200 << QByteArray()
+        << QStringLiteral("You are running version 2.50 September 26, 2023\r\nwhich is newer than online .")
+        << false;
+    QTest::newRow("october") << 200 << QByteArray("2.50 October 30, 2023")
+                             << QStringLiteral("You are running version 2.50 September 26, 2023\r\nwhich is "
+                                               "newer than online 2.50 October 30, 2023.")
+                             << false;
+    QTest::newRow("utf-8 body") << 200 << QByteArray("2.51 M\xc3\xa4rz 3, 2024")
+                                << QStringLiteral("The newest version is 2.51 M\u00e4rz 3, 2024.\r\nYou are "
+                                                  "running version 2.50 September 26, 2023.\r\n\r\n"
+                                                  "Download latest version to desktop?")
+                                << true;
+    const QString broken =
+        QStringLiteral("There is a problem with the update link.\r\nPlease use a browser to access link.");
+    QTest::newRow("web page") << 200 << QByteArray("<html><body>moved</body></html>") << broken << false;
+    // An error answer without markup would otherwise sort after the program's version.
+    QTest::newRow("404 plain text") << 404 << QByteArray("Not found") << broken << false;
+}
+
+void TestWindowDownload::checkReportsEachOutcome() {
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(QString, message);
+    QFETCH(bool, offered);
+    Fixture f;
+    f.t.shell.dark = true;
+    f.publish(body, status);
+    WindowDownload* w = f.check();
+    QVERIFY(w);
+    QCOMPARE(w->StaticText1()->text(), message);
+    QCOMPARE(w->PushButton1()->text(), offered ? QStringLiteral("Later") : QStringLiteral("Close"));
+    QCOMPARE(w->PushButton2()->isVisible(), offered);
+    QVERIFY(w->ProgressBar1()->isHidden());
+    QCOMPARE(f.server.requests, QStringList{kVersionFile});
+    QVERIFY(f.t.dialogs.errors.empty());
+}
+
+void TestWindowDownload::noNetworkSendsNoRequest() {
+    Fixture f;
+    f.t.network.connected = false;
+    f.publish("2.51 March 3, 2024");
+    WindowDownload* w = f.check();
+    QCOMPARE(
+        w->StaticText1()->text(),
+        QStringLiteral(
+            "Web connection was unsuccessful.\r\nPlease check network or use a browser to access link."));
+    QVERIFY(w->PushButton2()->isHidden());
+    QTest::qWait(50);
+    QVERIFY(f.server.requests.isEmpty());
+}
+
+void TestWindowDownload::failedCheckIsReportedAndLeavesNoWindow_data() {
+    QTest::addColumn<QByteArray>("cert");
+    QTest::addColumn<bool>("silent");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("untrusted certificate")
+        << QByteArray("untrusted") << false << QStringLiteral("could not be reached");
+    QTest::newRow("no answer in time")
+        << QByteArray("trusted") << true << QStringLiteral("did not answer within 0.3 seconds");
+}
+
+void TestWindowDownload::failedCheckIsReportedAndLeavesNoWindow() {
+    QFETCH(QByteArray, cert);
+    QFETCH(bool, silent);
+    QFETCH(QString, reason);
+    Fixture f(cert.constData());
+    f.t.app().updateSettings().checkTimeout = std::chrono::milliseconds(300);
+    f.server.route(kVersionFile, HttpsServer::Route{.body = "2.51 March 3, 2024", .silent = silent});
+    QVERIFY(f.check() == nullptr);
+    QCOMPARE(f.t.dialogs.errors.size(), size_t(1));
+    QCOMPARE(f.t.dialogs.errors[0].title, QStringLiteral("Network error"));
+    QVERIFY2(f.t.dialogs.errors[0].message.contains(reason), qPrintable(f.t.dialogs.errors[0].message));
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        QVERIFY(!qobject_cast<WindowDownload*>(w) || !w->isVisible());
+    }
+
+    // The next check tries again and builds a new window.
+    f.t.network.trusted += QSslCertificate::fromPath(certFile("untrusted.crt"));
+    f.server.route(kVersionFile, HttpsServer::Route{.body = "2.51 March 3, 2024"});
+    WindowDownload* w = f.check();
+    QVERIFY(w);
+    QVERIFY(w->PushButton2()->isVisible());
+    QCOMPARE(f.t.dialogs.errors.size(), size_t(1));
+}
+
+void TestWindowDownload::windowStartsAtTheMainWindowsMiddle_data() {
+    QTest::addColumn<int>("left");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("640 wide") << 100 << 640 << 420;
+    QTest::newRow("half pixel dropped toward zero") << -500 << 641 << -179;
+}
+
+void TestWindowDownload::windowStartsAtTheMainWindowsMiddle() {
+    QFETCH(int, left);
+    QFETCH(int, width);
+    QFETCH(int, expected);
+    Fixture f;
+    f.t.network.connected = false;
+    gradesheets::Window1& main = f.t.app().ImplicitWindow1();
+    main.resize(width, main.height());
+    main.setLeft(left);
+    QCOMPARE(main.Left(), left);
+    QCOMPARE(main.Width(), width);
+    QCOMPARE(f.check()->Left(), expected);
+}
+
+void TestWindowDownload::checkWhileOpenShowsTheSameWindowWithoutARequest() {
+    Fixture f;
+    f.publish("2.51 March 3, 2024");
+    WindowDownload* first = f.check();
+    const QString message = first->StaticText1()->text();
+    f.publish("2.50 September 26, 2023");
+    QCOMPARE(f.check(), first);
+    QCOMPARE(first->StaticText1()->text(), message);
+    QCOMPARE(f.server.requests, QStringList{kVersionFile});
+}
+
+void TestWindowDownload::closeLeavesWithoutARequest() {
+    Fixture f;
+    f.publish("2.51 March 3, 2024");
+    WindowDownload* w = f.check();
+    w->PushButton1()->click();
+    QVERIFY(f.t.app().openWindowDownload() == nullptr);
+    QCOMPARE(f.server.requests, QStringList{kVersionFile});
+    // Closed means gone: the next check builds a new window and asks again.
+    QVERIFY(f.check() != nullptr);
+    QCOMPARE(f.server.requests.size(), 2);
+}
+
+void TestWindowDownload::downloadFillsTheArchiveOpensItAndCloses() {
+    Fixture f;
+    const QByteArray archive = archiveBytes(300000);
+    WindowDownload* w = offerDownload(f, {.body = archive, .holdAfter = 100000});
+    QPointer<QProgressBar> bar = w->ProgressBar1();
+    w->PushButton2()->click();
+    QVERIFY(bar->isVisible());
+    QVERIFY(w->StaticText2()->isVisible());
+    QTRY_COMPARE(bar->value(), 100000);
+    QCOMPARE(bar->maximum(), 300000);
+    QVERIFY(!QFile::exists(f.archivePath()));
+
+    f.server.release();
+    QTRY_COMPARE(f.t.shell.opened, QStringList{f.archivePath()});
+    QCOMPARE(fileContent(f.archivePath()), archive);
+    QCOMPARE(f.desktopFiles(), QStringList{QStringLiteral("Tolvane.zip")});
+    QVERIFY(f.t.app().openWindowDownload() == nullptr);
+    QVERIFY(f.t.dialogs.errors.empty());
+}
+
+void TestWindowDownload::failedDownloadOpensNothingAndKeepsTheArchive_data() {
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("drop");
+    QTest::newRow("error status") << 404 << false;
+    QTest::newRow("connection dropped") << 200 << true;
+}
+
+void TestWindowDownload::failedDownloadOpensNothingAndKeepsTheArchive() {
+    QFETCH(int, status);
+    QFETCH(bool, drop);
+    Fixture f;
+    QVERIFY(QDir().mkpath(f.t.shell.folder));
+    QFile old(f.archivePath());
+    QVERIFY(old.open(QIODevice::WriteOnly) && old.write("previous release") > 0);
+    old.close();
+    WindowDownload* w = offerDownload(
+        f,
+        {.status = status, .body = archiveBytes(50000), .holdAfter = drop ? 20000 : -1, .dropAtHold = drop});
+    w->PushButton2()->click();
+    QTRY_COMPARE(f.t.dialogs.errors.size(), size_t(1));
+    QCOMPARE(f.t.dialogs.errors[0].title, QStringLiteral("Network error"));
+    QVERIFY(f.t.shell.opened.isEmpty());
+    QCOMPARE(fileContent(f.archivePath()), QByteArray("previous release"));
+    QCOMPARE(f.desktopFiles(), QStringList{QStringLiteral("Tolvane.zip")});
+    QCOMPARE(f.t.app().openWindowDownload(), w);
+    QVERIFY(w->ProgressBar1()->isVisible());
+}
+
+void TestWindowDownload::closingStopsTheTransferAndLeavesNoFile() {
+    Fixture f;
+    WindowDownload* w = offerDownload(f, {.body = archiveBytes(200000), .holdAfter = 80000});
+    w->PushButton2()->click();
+    QTRY_COMPARE(w->ProgressBar1()->value(), 80000);
+    w->PushButton1()->click();
+    QVERIFY(f.t.app().openWindowDownload() == nullptr);
+    f.server.release();
+    QTest::qWait(100);
+    QCOMPARE(f.desktopFiles(), QStringList());
+    QVERIFY(f.t.shell.opened.isEmpty());
+    QVERIFY(f.t.dialogs.errors.empty());
+}
+
+void TestWindowDownload::downloadAgainRestartsTheTransfer() {
+    Fixture f;
+    const QByteArray archive = archiveBytes(200000);
+    WindowDownload* w = offerDownload(f, {.body = archive, .holdAfter = 80000});
+    w->PushButton2()->click();
+    QTRY_COMPARE(w->ProgressBar1()->value(), 80000);
+    w->PushButton2()->click();
+    QTRY_COMPARE(f.server.requests.count(kArchive), 2);
+    f.server.release();
+    QTRY_COMPARE(f.t.shell.opened.size(), 1);
+    QCOMPARE(fileContent(f.archivePath()), archive);
+    QCOMPARE(f.desktopFiles(), QStringList{QStringLiteral("Tolvane.zip")});
+    QTest::qWait(50);
+    QCOMPARE(f.t.shell.opened.size(), 1);
+    QVERIFY(f.t.dialogs.errors.empty());
+}
+
+void TestWindowDownload::failedOpenIsReportedAndTheWindowStays() {
+    Fixture f;
+    f.t.shell.openSucceeds = false;
+    WindowDownload* w = offerDownload(f, {.body = "zip"});
+    w->PushButton2()->click();
+    QTRY_COMPARE(f.t.dialogs.errors.size(), size_t(1));
+    QCOMPARE(f.t.dialogs.errors[0].title, QStringLiteral("File error"));
+    QCOMPARE(fileContent(f.archivePath()), QByteArray("zip"));
+    QCOMPARE(f.t.app().openWindowDownload(), w);
+}
+
+void TestWindowDownload::connectionRefersToItsWindowWeakly() {
+    Fixture f;
+    f.t.network.connected = false;
+    WindowDownload* w = f.check();
+    for (auto* c : {static_cast<update::ConnectionWrapper*>(w->FileDownloader()),
+                    static_cast<update::ConnectionWrapper*>(w->Checker())}) {
+        QCOMPARE(c->Window(), w);
+        QCOMPARE(c->_Index(), std::numeric_limits<std::int32_t>::min());
+    }
+    WindowDownload::_wrapper_Checker loose(f.t.network);
+    QVERIFY(loose.Window() == nullptr);
+    loose._SetIndex(7);
+    QCOMPARE(loose._Index(), 7);
+    loose._SetWindow(w);
+    QCOMPARE(loose.Window(), w);
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(loose.Window() == nullptr);
+}
+
+QTEST_MAIN(TestWindowDownload)
+#include "test_windowdownload.moc"
