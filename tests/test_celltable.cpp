@@ -13,6 +13,7 @@ private slots:
     void clearKeepsBounds();
     void outsideTheBoundsThrows();
     void copiesAreSnapshots();
+    void settingARowAtOnce();
     void wideRowCostsNothingForOthers();
 };
 
@@ -83,6 +84,24 @@ void TestCellTable::wideRowCostsNothingForOthers() {
     QCOMPARE(a.at(100000, 1), QStringView(u"far"));
     QCOMPARE(a.at(2, 2), QStringView(u"near"));
     QVERIFY(a.at(99999, 2).isEmpty());
+}
+
+void TestCellTable::settingARowAtOnce() {
+    CellTable a;
+    const QStringView fields[] = {u"Ann", u"", u"9", u"10"};
+    a.set(5, 2, u"old");
+    a.setRow(2, 1, fields);
+    QCOMPARE(a.at(1, 2), QStringView(u"Ann"));
+    QVERIFY(a.at(2, 2).isEmpty());
+    QCOMPARE(a.at(4, 2), QStringView(u"10"));
+    QCOMPARE(a.at(5, 2), QStringView(u"old")); // cells past the values are kept
+    const QStringView wide[] = {u"x", u"y"};
+    QVERIFY_THROWS_EXCEPTION(platform::OutOfBoundsException, a.setRow(2, 150, wide));
+    QVERIFY(a.at(150, 2).isEmpty()); // nothing written when the row does not fit
+    const CellTable snapshot = a;
+    a.setRow(2, 1, wide);
+    QCOMPARE(snapshot.at(1, 2), QStringView(u"Ann"));
+    QCOMPARE(a.at(2, 2), QStringView(u"y"));
 }
 
 QTEST_GUILESS_MAIN(TestCellTable)

@@ -84,14 +84,13 @@ void ReadGradeLines(QStringView text, platform::CellTable& a, std::int64_t& pers
             a.resize(a.columnUpperBound(), person);
         }
         SplitLine(line, fields);
-        std::int64_t i = 0;
-        for (const QStringView field : fields) {
-            ++i;
-            if (i > a.columnUpperBound()) {
-                a.resize(i, a.rowUpperBound());
-            }
-            a.set(i, person, field);
+        // Field i raises the column bound to exactly i when it goes past it; so a line's fields
+        // end with the bound at the larger of the old bound and the line's field count.
+        const auto i = std::int64_t(fields.size());
+        if (i > a.columnUpperBound()) {
+            a.resize(i, a.rowUpperBound());
         }
+        a.setRow(person, 1, fields);
         if (nxmax < i) {
             nxmax = i;
         }

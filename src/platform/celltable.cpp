@@ -79,6 +79,38 @@ void CellTable::set(std::int64_t column, std::int64_t row, QStringView value) {
     r.text.append(value);
 }
 
+void CellTable::setRow(std::int64_t row, std::int64_t firstColumn, std::span<const QStringView> values) {
+    if (values.empty()) {
+        return;
+    }
+    const std::int64_t lastColumn = firstColumn + std::int64_t(values.size()) - 1;
+    if (!inBounds(firstColumn, row) || !inBounds(lastColumn, row)) {
+        throwOutOfBounds(inBounds(firstColumn, row) ? lastColumn : firstColumn, row);
+    }
+    Rows& rows = mutableRows();
+    if (std::size_t(row) >= rows.size()) {
+        rows.resize(std::size_t(row) + 1);
+    }
+    Row& r = rows[std::size_t(row)];
+    std::uint64_t characters = std::uint64_t(r.text.size());
+    for (QStringView v : values) {
+        characters += std::uint64_t(v.size());
+    }
+    if (characters > std::numeric_limits<std::uint32_t>::max()) {
+        throw OutOfBoundsException(QStringLiteral("Row %1 of the cell table is too long.").arg(row));
+    }
+    // One allocation for the row's text and one for its cells: a line is stored at once.
+    r.text.reserve(qsizetype(characters));
+    if (std::size_t(lastColumn) >= r.cells.size()) {
+        r.cells.resize(std::size_t(lastColumn) + 1);
+    }
+    std::size_t column = std::size_t(firstColumn);
+    for (QStringView v : values) {
+        r.cells[column++] = Span{std::uint32_t(r.text.size()), std::uint32_t(v.size())};
+        r.text.append(v);
+    }
+}
+
 QStringView CellTable::at(std::int64_t column, std::int64_t row) const {
     if (!inBounds(column, row)) {
         throwOutOfBounds(column, row);

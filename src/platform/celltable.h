@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace platform {
@@ -34,6 +35,9 @@ public:
     // Throws OutOfBoundsException for an index outside the bounds.
     void set(std::int64_t column, std::int64_t row, QStringView value);
     QStringView at(std::int64_t column, std::int64_t row) const;
+
+    // Sets the cells firstColumn, firstColumn + 1, ... of one row to values, in one step.
+    void setRow(std::int64_t row, std::int64_t firstColumn, std::span<const QStringView> values);
 
     // Like at(), but any index outside the bounds reads as the empty text.
     QStringView value(std::int64_t column, std::int64_t row) const;
