@@ -96,18 +96,8 @@ private:
     void _CreateControls0();
     void bindEvents();
     void layoutChanged();
-    template <class T> T* required(const char* name) const;
 
     app::App& app_;
 };
-
-template <class T> T* Window1::required(const char* name) const {
-    T* c = control<T>(QString::fromLatin1(name));
-    if (!c) {
-        throw platform::NilObjectException(
-            QStringLiteral("The main window has no control \"%1\".").arg(QLatin1String(name)));
-    }
-    return c;
-}
 
 } // namespace gradesheets

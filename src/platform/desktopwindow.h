@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/exceptionreporter.h"
+#include "platform/exceptions.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -33,6 +34,15 @@ public:
     // The control filed under name, or nullptr when there is none or it is not a T.
     template <class T> T* control(const QString& name) const {
         return content_->findChild<T*>(name, Qt::FindDirectChildrenOnly);
+    }
+
+    // Like control(), but a missing control is a NilObjectException.
+    template <class T> T* required(const char* name) const {
+        T* c = control<T>(QString::fromLatin1(name));
+        if (!c) {
+            throw NilObjectException(QStringLiteral("The window has no control \"%1\".").arg(QLatin1String(name)));
+        }
+        return c;
     }
 
     template <class F> void handle(F&& f) { reporter_.run(std::forward<F>(f)); }

@@ -117,15 +117,6 @@ WindowDownload::WindowDownload(app::App& app) : platform::DesktopWindow(app.exce
 
 WindowDownload::~WindowDownload() = default;
 
-template <class T> T* WindowDownload::required(const char* name) const {
-    T* c = control<T>(QString::fromLatin1(name));
-    if (!c) {
-        throw platform::NilObjectException(
-            QStringLiteral("The update window has no control \"%1\".").arg(QLatin1String(name)));
-    }
-    return c;
-}
-
 QProgressBar* WindowDownload::ProgressBar1() const { return required<QProgressBar>("ProgressBar1"); }
 QLabel* WindowDownload::StaticText2() const {
     return required<QLabel>("StaticText2");

@@ -67,7 +67,6 @@ protected:
 private:
     void _CreateControls0();
     void bindEvents();
-    template <class T> T* required(const char* name) const;
 
     app::App& app_;
 };
