@@ -5,6 +5,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTextOption>
 
 #include <algorithm>
 #include <cstdint>
@@ -253,17 +254,30 @@ void ListBox::paintEvent(QPaintEvent* event) {
     const qsizetype last =
         std::min<qsizetype>(count - 1, qsizetype(topRow()) + std::max(0, area.bottom()) / rowHeight());
     const QModelIndex current = currentIndex();
+    // Plain text on plain rows: drawn directly, which costs a fraction of the styled item path.
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, &base, this) + 1;
+    const QPalette::ColorGroup group =
+        isEnabled() ? (isActiveWindow() ? QPalette::Active : QPalette::Inactive) : QPalette::Disabled;
+    QTextOption textOption(Qt::AlignLeft | Qt::AlignVCenter);
+    textOption.setWrapMode(QTextOption::NoWrap);
+    textOption.setTabStopDistance(80); // the tab stops of Qt's own item views
     for (qsizetype row = first; row <= last; ++row) {
         const QModelIndex index = model_->index(int(row));
-        QStyleOptionViewItem option = base;
-        option.rect = rowRect(row);
-        if (selectionModel()->isSelected(index)) {
-            option.state |= QStyle::State_Selected;
+        const QRect rect = rowRect(row);
+        const bool selected = selectionModel()->isSelected(index);
+        if (selected) {
+            painter.fillRect(rect, base.palette.brush(group, QPalette::Highlight));
         }
+        painter.setPen(base.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+        painter.drawText(QRectF(rect.adjusted(margin, 0, -margin, 0)), model_->text(row), textOption);
         if (index == current && hasFocus()) {
-            option.state |= QStyle::State_HasFocus;
+            QStyleOptionFocusRect focus;
+            focus.initFrom(this);
+            focus.rect = rect;
+            focus.backgroundColor =
+                base.palette.color(group, selected ? QPalette::Highlight : QPalette::Base);
+            style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
         }
-        itemDelegate()->paint(&painter, option, index);
     }
 }
 
