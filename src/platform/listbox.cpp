@@ -86,14 +86,9 @@ ListBox::ListBox(QWidget* parent) : QAbstractItemView(parent), model_(new ListRo
 }
 
 int ListBox::rowHeight() const {
+    // One line of the list's font, whatever the rows hold.
     if (rowHeight_ == 0) {
-        int h = fontMetrics().height();
-        if (model_->count() > 0) {
-            QStyleOptionViewItem option;
-            initViewItemOption(&option);
-            h = itemDelegate()->sizeHint(option, model_->index(0)).height();
-        }
-        rowHeight_ = std::max(1, h);
+        rowHeight_ = std::max(1, fontMetrics().height());
     }
     return rowHeight_;
 }
@@ -154,7 +149,6 @@ QModelIndex ListBox::indexAt(const QPoint& point) const {
 }
 
 void ListBox::reset() {
-    rowHeight_ = 0;
     QAbstractItemView::reset();
     verticalScrollBar()->setValue(0);
 }

@@ -31,9 +31,9 @@ private:
     std::shared_ptr<const RowSource> source_;
 };
 
-// A one-column list without header, with the operations the commands use. Every row is as
-// high as the first, so the list does work only for the rows in sight, however many it holds;
-// a new set of rows shows from the top.
+// A one-column list without header, with the operations the commands use. Every row is one
+// line of the list's font high, so the list does work only for the rows in sight, however many
+// it holds; a new set of rows shows from the top.
 class ListBox final : public QAbstractItemView {
     Q_OBJECT
 public:
@@ -77,7 +77,7 @@ private:
     QRect rowRect(qsizetype row) const;
 
     ListRowsModel* model_;
-    mutable int rowHeight_ = 0; // 0 until measured
+    mutable int rowHeight_ = 0; // 0 until measured for the current font
 };
 
 } // namespace platform
