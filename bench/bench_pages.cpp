@@ -1,0 +1,334 @@
+// Times the main window's commands on generated grade books of growing size, through the same
+// code a user's clicks run: offscreen, with scripted file dialogs.
+//
+//   tolvane_bench [--runs N] [--only PEOPLExCOLUMNS] [--quick]
+//
+// --only times one of the books alone (for a profiler); --quick runs only the smallest book
+// once and checks the results, asserting no times.
+
+#include "gradebook.h"
+#include "gradesheets/window1.h"
+#include "peakmemory.h"
+#include "support/testapp.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using gradesheets::Window1;
+
+struct Book {
+    int people;
+    int columns;
+};
+
+// The small class first, then the 150-column books whose consecutive ratios show the growth.
+constexpr std::array<Book, 5> kBooks = {{{40, 30}, {100, 150}, {1000, 150}, {10000, 150}, {100000, 150}}};
+
+enum Step { Read, Build, Rebuild, RebuildPainted, EveryRow, Save, kSteps };
+constexpr std::array<const char*, kSteps> kStepNames = {"read (processopen)",       "build + first screen",
+                                                        "rebuild after width edit", "rebuild, screen painted",
+                                                        "every row in order",       "save (PushButtonSave)"};
+
+// Rows a screen of the output list shows.
+constexpr int kScreenRows = 40;
+
+struct Result {
+    Book book;
+    std::int64_t lines = 0; // person: heading, people and maxima
+    qsizetype rows = 0;     // output rows
+    std::array<double, kSteps> seconds{};
+    // Peak resident memory of one run, from the read to the pages walked through, and to the
+    // end of saving; measured for the largest book only.
+    std::optional<std::int64_t> peakShown;
+    std::optional<std::int64_t> peakSaved;
+};
+
+[[noreturn]] void fail(const std::string& what) {
+    std::fprintf(stderr, "tolvane_bench: %s\n", what.c_str());
+    std::exit(1);
+}
+
+template <class F> double timed(F&& f) {
+    const auto start = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// What the list view asks for to show its first screen.
+qsizetype firstScreen(const Window1& w) {
+    const qsizetype count = w.ListBox2()->RowCount();
+    qsizetype characters = count;
+    for (qsizetype i = 0; i < std::min<qsizetype>(count, kScreenRows); ++i) {
+        characters += w.ListBox2()->CellTextAt(i).size();
+    }
+    return characters;
+}
+
+void checkNoError(const testing::TestApp& t, const char* step) {
+    if (!t.dialogs.errors.empty()) {
+        fail(std::string(step) + " reported: " + t.dialogs.errors.back().message.toStdString());
+    }
+}
+
+Result measure(testing::TestApp& t, Window1& w, const QTemporaryDir& dir, Book book, int runs,
+               bool resetPeak) {
+    const QString input = dir.filePath(QStringLiteral("book-%1x%2.txt").arg(book.people).arg(book.columns));
+    const QString output = dir.filePath(QStringLiteral("Gradesheets.txt"));
+    {
+        const QByteArray bytes = bench::GradeBook(book.people, book.columns);
+        QFile file(input);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+            fail("cannot write " + input.toStdString());
+        }
+    }
+
+    Result result;
+    result.book = book;
+    result.lines = book.people + 2;
+    const std::int64_t half = book.columns / 2 + 1;
+    const qsizetype expectedRows = qsizetype((result.lines - 1) * (half + 1));
+    std::array<std::vector<double>, kSteps> samples;
+    volatile qsizetype sink = 0;
+
+    const auto notePeak = [&](std::optional<std::int64_t>& peak) {
+        if (const auto bytes = bench::PeakResidentBytes(); resetPeak && bytes) {
+            peak = std::max(peak.value_or(0), *bytes);
+        }
+    };
+    for (int run = 0; run < runs; ++run) {
+        if (resetPeak) {
+            bench::ResetPeakResident();
+        }
+        t.dialogs.openAnswers.push_back(input);
+        samples[Read].push_back(timed([&] { w.PushButtonOpen()->click(); }));
+        checkNoError(t, "reading");
+        if (w.person != result.lines || w.nxmax != book.columns) {
+            fail("reading gave " + std::to_string(w.person) + " lines of " + std::to_string(w.nxmax) +
+                 " fields");
+        }
+
+        samples[Build].push_back(timed([&] {
+            w.processchange();
+            sink = sink + firstScreen(w);
+        }));
+
+        QLineEdit* width = w.EditField2();
+        const QString other =
+            width->text() == QStringLiteral("20") ? QStringLiteral("19") : QStringLiteral("20");
+        samples[Rebuild].push_back(timed([&] {
+            width->setText(other);
+            sink = sink + firstScreen(w);
+        }));
+        // The same, with the list painting its first screen as a user would see it.
+        samples[RebuildPainted].push_back(timed([&] {
+            width->setText(width->text() == other ? QStringLiteral("21") : other);
+            w.ListBox2()->viewport()->repaint();
+        }));
+        checkNoError(t, "rebuilding");
+
+        qsizetype rows = 0;
+        samples[EveryRow].push_back(timed([&] {
+            const platform::ListBox* list = w.ListBox2();
+            for (; rows < list->RowCount(); ++rows) {
+                sink = sink + list->CellTextAt(rows).size();
+            }
+        }));
+        if (rows != expectedRows) {
+            fail("the pages have " + std::to_string(rows) + " rows, not " + std::to_string(expectedRows));
+        }
+        result.rows = rows;
+        notePeak(result.peakShown);
+
+        QFile::remove(output);
+        t.dialogs.saveAnswers.push_back(output);
+        samples[Save].push_back(timed([&] { w.PushButtonSave()->click(); }));
+        checkNoError(t, "saving");
+        notePeak(result.peakSaved);
+    }
+    w.EditField2()->setText(QStringLiteral("20"));
+
+    for (int s = 0; s < kSteps; ++s) {
+        result.seconds[std::size_t(s)] = median(samples[std::size_t(s)]);
+    }
+    if (QFile saved(output); !saved.open(QIODevice::ReadOnly) || saved.read(64).count('\n') == 0) {
+        fail("saving wrote no lines");
+    }
+    QFile::remove(output);
+    QFile::remove(input);
+    return result;
+}
+
+std::string milliseconds(double seconds) {
+    char text[32];
+    const double ms = seconds * 1000;
+    std::snprintf(text, sizeof text, ms < 10 ? "%.3f" : ms < 100 ? "%.2f" : "%.1f", ms);
+    return text;
+}
+
+std::string label(Book b) {
+    return std::to_string(b.people) + "x" + std::to_string(b.columns);
+}
+
+void printTable(const std::vector<Result>& results, int runs) {
+    std::printf("\nMedian of %d run(s), milliseconds. Ratios: time at the next 150-column size over time at\n"
+                "this one (10x the people; a ratio near 10 is linear growth).\n\n",
+                runs);
+    std::printf("%-26s", "");
+    for (const Result& r : results) {
+        std::printf("%12s", label(r.book).c_str());
+    }
+    for (std::size_t i = 1; i + 1 < results.size(); ++i) {
+        std::printf("%14s", (std::to_string(results[i].book.people) + "->" +
+                             std::to_string(results[i + 1].book.people))
+                                .c_str());
+    }
+    std::printf("\n");
+    for (int s = 0; s < kSteps; ++s) {
+        std::printf("%-26s", kStepNames[std::size_t(s)]);
+        for (const Result& r : results) {
+            std::printf("%12s", milliseconds(r.seconds[std::size_t(s)]).c_str());
+        }
+        for (std::size_t i = 1; i + 1 < results.size(); ++i) {
+            const double a = results[i].seconds[std::size_t(s)];
+            const double b = results[i + 1].seconds[std::size_t(s)];
+            if (a > 0 && b > 0) {
+                std::printf("%14.1f", b / a);
+            } else {
+                std::printf("%14s", "n/a");
+            }
+        }
+        std::printf("\n");
+    }
+    std::printf("%-26s", "output rows");
+    for (const Result& r : results) {
+        std::printf("%12lld", static_cast<long long>(r.rows));
+    }
+    std::printf("\n");
+}
+
+const Result* find(const std::vector<Result>& results, int people, int columns) {
+    for (const Result& r : results) {
+        if (r.book.people == people && r.book.columns == columns) {
+            return &r;
+        }
+    }
+    return nullptr;
+}
+
+void printTargets(const std::vector<Result>& results) {
+    const Result* small = find(results, 40, 30);
+    const Result* ten = find(results, 10000, 150);
+    const Result* hundred = find(results, 100000, 150);
+    if (!small || !ten || !hundred) {
+        return;
+    }
+    std::printf("\nTargets:\n");
+    const auto check = [](const char* what, double value, double limit, const char* unit) {
+        std::printf("  %-52s %10.3f %-2s (limit %g)  %s\n", what, value, unit, limit,
+                    value <= limit ? "met" : "MISSED");
+    };
+    check("read 10000x150", ten->seconds[Read], 0.1, "s");
+    for (const Step s : {Rebuild, RebuildPainted}) {
+        check((std::string(kStepNames[s]) + " 10000x150").c_str(), ten->seconds[s] * 1000, 5, "ms");
+        check((std::string(kStepNames[s]) + " 40x30").c_str(), small->seconds[s] * 1000, 1, "ms");
+    }
+    check("every row in order 10000x150", ten->seconds[EveryRow], 0.25, "s");
+    for (const Step s : {Read, EveryRow, Save}) {
+        const double perLineTen = ten->seconds[s] / double(ten->lines);
+        const double perLineHundred = hundred->seconds[s] / double(hundred->lines);
+        if (perLineTen > 0 && perLineHundred > 0) {
+            const std::string what = std::string("cost per person, 100000 over 10000: ") + kStepNames[s];
+            check(what.c_str(), perLineHundred / perLineTen, 1.5, "x");
+        }
+    }
+    if (hundred->peakShown) {
+        check("peak memory 100000x150, pages shown", double(*hundred->peakShown) / (1 << 20), 1536, "MB");
+    } else {
+        std::printf("  peak memory: not reported on this system\n");
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication application(argc, argv);
+
+    int runs = 5;
+    bool quick = false;
+    QString only;
+    const QStringList args = QApplication::arguments();
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        if (args[i] == QStringLiteral("--quick")) {
+            quick = true;
+        } else if (args[i] == QStringLiteral("--runs") && i + 1 < args.size() && args[i + 1].toInt() > 0) {
+            runs = args[++i].toInt();
+        } else if (args[i] == QStringLiteral("--only") && i + 1 < args.size()) {
+            only = args[++i];
+        } else {
+            fail("usage: tolvane_bench [--runs N] [--only PEOPLExCOLUMNS] [--quick]");
+        }
+    }
+    if (quick) {
+        runs = 1;
+    }
+
+    QTemporaryDir dir;
+    if (!dir.isValid()) {
+        fail("no temporary folder");
+    }
+    testing::TestApp t;
+    Window1& w = t.app().ImplicitWindow1();
+    QCoreApplication::processEvents(); // the window is exposed, so its list paints
+
+    std::vector<Result> results;
+    for (const Book book : kBooks) {
+        if (!only.isEmpty() && only.toStdString() != label(book)) {
+            continue;
+        }
+        const bool largest = book.people == kBooks.back().people && book.columns == kBooks.back().columns;
+        std::fprintf(stderr, "%s...\n", label(book).c_str());
+        results.push_back(measure(t, w, dir, book, runs, largest));
+        if (quick) {
+            break;
+        }
+    }
+    if (results.empty()) {
+        fail("no book named " + only.toStdString());
+    }
+    printTable(results, runs);
+    if (!quick) {
+        const Result& largest = results.back();
+        if (largest.peakShown && largest.peakSaved) {
+            std::printf(
+                "\nPeak resident memory of one %s run: %.0f MB with the pages shown and walked, %.0f MB "
+                "when saving them\n",
+                label(largest.book).c_str(), double(*largest.peakShown) / (1 << 20),
+                double(*largest.peakSaved) / (1 << 20));
+        }
+        printTargets(results);
+    }
+    return 0;
+}

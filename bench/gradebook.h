@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QByteArray>
+
+namespace bench {
+
+// A tab-delimited grade book as a spreadsheet exports it, with CR LF line endings: a heading
+// line, one line per person (a name and columns - 1 grades of one to three digits, a few of
+// them missing) and a last line holding each column's maximum points. The same arguments
+// always give the same bytes.
+QByteArray GradeBook(int people, int columns);
+
+} // namespace bench

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+namespace bench {
+
+// The process's peak resident memory in bytes so far, where the system reports it.
+std::optional<std::int64_t> PeakResidentBytes();
+
+// Starts a new peak from the current resident memory; false where the system cannot.
+bool ResetPeakResident();
+
+} // namespace bench
