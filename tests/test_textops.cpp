@@ -90,6 +90,8 @@ void TestTextOps::textToDouble_data() {
     QTest::newRow("exponent") << QStringLiteral("1e3") << 1000.0;
     QTest::newRow("dangling exponent") << QStringLiteral("2e") << 2.0;
     QTest::newRow("lone sign") << QStringLiteral("-") << 0.0;
+    QTest::newRow("two minus signs") << QStringLiteral("--5") << 0.0;
+    QTest::newRow("plus then minus") << QStringLiteral("+-5") << 0.0;
     QTest::newRow("leading point") << QStringLiteral(".5") << 0.5;
     QTest::newRow("huge") << QStringLiteral("1e400") << std::numeric_limits<double>::infinity();
     QTest::newRow("tiny") << QStringLiteral("1e-400") << 0.0;

@@ -133,6 +133,9 @@ double TextToDouble(QStringView text) {
     double value = 0.0;
     const char* first = ascii.data() + signLength;
     const char* last = ascii.data() + ascii.size();
+    if (first != last && (*first == '+' || *first == '-')) {
+        return 0.0; // one sign at most
+    }
     // from_chars rejects a leading '+' and reads the longest valid prefix, which is what we want.
     const auto result = std::from_chars(first, last, value, std::chars_format::general);
     if (result.ec == std::errc::result_out_of_range) {
