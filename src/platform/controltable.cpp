@@ -44,7 +44,10 @@ QWidget* make(const ControlSettings& s, QWidget* parent) {
         return b;
     }
     case ControlKind::Label: {
-        auto* l = new QLabel(s.text, parent);
+        auto* l = new QLabel(parent);
+        // Labels show outside text (published versions, paths): never let it pass for markup.
+        l->setTextFormat(Qt::PlainText);
+        l->setText(s.text);
         l->setWordWrap(s.multiline);
         l->setAlignment(s.alignment | (s.multiline ? Qt::AlignTop : Qt::AlignVCenter));
         l->setTextInteractionFlags(Qt::NoTextInteraction);

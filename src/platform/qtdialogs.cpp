@@ -30,7 +30,10 @@ std::optional<QString> QtDialogs::saveFile(QWidget* parent, const QStringList& n
 }
 
 void QtDialogs::showError(QWidget* parent, const QString& title, const QString& message) {
-    QMessageBox::critical(parent, title, message);
+    // The message quotes paths and servers' answers: plain text, never markup.
+    QMessageBox box(QMessageBox::Critical, title, message, QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
 }
 
 } // namespace platform
