@@ -191,6 +191,12 @@ void TestWindowDownload::checkReportsEachOutcome_data() {
                                 << true;
     const QString broken =
         QStringLiteral("There is a problem with the update link.\r\nPlease use a browser to access link.");
+    // An entity is no "<", so this is ordered as a version; it must show as written, not as markup.
+    QTest::newRow("markup entity") << 200 << QByteArray("2.51 &lt;b&gt;")
+                                   << QStringLiteral("The newest version is 2.51 &lt;b&gt;.\r\nYou are "
+                                                     "running version 2.50 September 26, 2023.\r\n\r\n"
+                                                     "Download latest version to desktop?")
+                                   << true;
     QTest::newRow("web page") << 200 << QByteArray("<html><body>moved</body></html>") << broken << false;
     // An error answer without markup would otherwise sort after the program's version.
     QTest::newRow("404 plain text") << 404 << QByteArray("Not found") << broken << false;
@@ -207,6 +213,7 @@ void TestWindowDownload::checkReportsEachOutcome() {
     WindowDownload* w = f.check();
     QVERIFY(w);
     QCOMPARE(w->StaticText1()->text(), message);
+    QCOMPARE(w->StaticText1()->textFormat(), Qt::PlainText);
     QCOMPARE(w->PushButton1()->text(), offered ? QStringLiteral("Later") : QStringLiteral("Close"));
     QCOMPARE(w->PushButton2()->isVisible(), offered);
     QVERIFY(w->ProgressBar1()->isHidden());
@@ -231,20 +238,25 @@ void TestWindowDownload::noNetworkSendsNoRequest() {
 void TestWindowDownload::failedCheckIsReportedAndLeavesNoWindow_data() {
     QTest::addColumn<QByteArray>("cert");
     QTest::addColumn<bool>("silent");
+    QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QString>("reason");
+    const QByteArray version("2.51 March 3, 2024");
     QTest::newRow("untrusted certificate")
-        << QByteArray("untrusted") << false << QStringLiteral("could not be reached");
+        << QByteArray("untrusted") << false << version << QStringLiteral("could not be reached");
     QTest::newRow("no answer in time")
-        << QByteArray("trusted") << true << QStringLiteral("did not answer within 0.3 seconds");
+        << QByteArray("trusted") << true << version << QStringLiteral("did not answer within 0.3 seconds");
+    QTest::newRow("answer without end")
+        << QByteArray("trusted") << false << QByteArray(200 * 1024, '2') << QStringLiteral("sent more than 64 KiB");
 }
 
 void TestWindowDownload::failedCheckIsReportedAndLeavesNoWindow() {
     QFETCH(QByteArray, cert);
     QFETCH(bool, silent);
+    QFETCH(QByteArray, body);
     QFETCH(QString, reason);
     Fixture f(cert.constData());
     f.t.app().updateSettings().checkTimeout = std::chrono::milliseconds(300);
-    f.server.route(kVersionFile, HttpsServer::Route{.body = "2.51 March 3, 2024", .silent = silent});
+    f.server.route(kVersionFile, HttpsServer::Route{.body = body, .silent = silent});
     QVERIFY(f.check() == nullptr);
     QCOMPARE(f.t.dialogs.errors.size(), size_t(1));
     QCOMPARE(f.t.dialogs.errors[0].title, QStringLiteral("Network error"));

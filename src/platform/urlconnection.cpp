@@ -55,6 +55,14 @@ URLConnection::Answer URLConnection::SendSync(const QString& method, const QStri
         timedOut = true;
         reply->abort();
     });
+    // The answer is held in memory and shown as text: a server must not send without end.
+    bool tooLarge = false;
+    connect(reply.get(), &QNetworkReply::downloadProgress, &loop, [&](qint64 received, qint64) {
+        if (received > kMaxSyncAnswerBytes && !tooLarge) {
+            tooLarge = true;
+            reply->abort();
+        }
+    });
     timer.start(timeout);
     if (!reply->isFinished()) {
         loop.exec(QEventLoop::ExcludeUserInputEvents);
@@ -62,6 +70,16 @@ URLConnection::Answer URLConnection::SendSync(const QString& method, const QStri
     if (timedOut) {
         throw NetworkException(
             QStringLiteral("%1 did not answer within %2 seconds.").arg(address, seconds(timeout)));
+    }
+    if (tooLarge) {
+        throw NetworkException(QStringLiteral("%1 sent more than %2 KiB, which is not the expected answer.")
+                                   .arg(address)
+                                   .arg(kMaxSyncAnswerBytes / 1024));
+    }
+    if (!reply->isFinished()) {
+        // The loop was ended from outside, by the program quitting.
+        reply->abort();
+        throw NetworkException(QStringLiteral("The request to %1 was cancelled.").arg(address));
     }
     const QVariant status = statusOf(*reply);
     if (!status.isValid()) {

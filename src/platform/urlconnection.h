@@ -33,7 +33,9 @@ public:
     // Blocks until the answer has arrived or the time is up; timers and painting go on meanwhile,
     // user input waits. Any answer is returned, whatever its status; a request that gets none
     // (refused, timed out, certificate not trusted) raises NetworkException.
+    // An answer longer than kMaxSyncAnswerBytes is refused the same way.
     Answer SendSync(const QString& method, const QString& address, std::chrono::milliseconds timeout);
+    static constexpr qint64 kMaxSyncAnswerBytes = 64 * 1024;
 
     // Starts a transfer of the answer into the file target and returns at once; a running
     // transfer is stopped first. The data goes to a temporary file beside the target, which
