@@ -115,6 +115,7 @@ private slots:
     void cancellingADialog();
     void confirmedSettingsAreOfferedToLaterPrintsFromAnyMainWindow();
     void failedPrintIsReportedAndLeavesNothingForTheNextPrint();
+    void printerThatRefusesTheFinishedJobIsReported();
     void printerThatCannotStartTheJobIsReported();
     void headingOnlyFileShowsBothDialogsAndDrawsNothing();
     void qtPageSetupIsRestoredFromItsSettings();
@@ -160,6 +161,7 @@ void TestPrint::blocksGoOntoSheets() {
     const RecordingPrinting::Job& job = *t.printing.jobs.front();
     QCOMPARE(job.sheets, sheets);
     QVERIFY(job.ended);
+    QVERIFY(job.finished);
     for (const RecordingPrinting::Block& b : job.blocks) {
         QCOMPARE(b.left, 36);
         QCOMPARE(b.width, 540);
@@ -256,6 +258,17 @@ void TestPrint::failedPrintIsReportedAndLeavesNothingForTheNextPrint() {
     w.PushButtonPrint()->click();
     QCOMPARE(t.printing.jobs.back()->blocks.front().text.section(QLatin1Char('\n'), 0, 0),
              QStringLiteral("     Ann"));
+}
+
+void TestPrint::printerThatRefusesTheFinishedJobIsReported() {
+    testing::TestApp t;
+    Window1& w = windowWithPages(t, people(2));
+    t.printing.failingEnd = true;
+    confirmNextPrint(t.printing);
+    w.PushButtonPrint()->click();
+    QCOMPARE(t.dialogs.errors.size(), std::size_t(1));
+    QCOMPARE(t.dialogs.errors.front().title, QStringLiteral("Printer error"));
+    QVERIFY(!t.printing.jobs.front()->finished);
 }
 
 void TestPrint::printerThatCannotStartTheJobIsReported() {

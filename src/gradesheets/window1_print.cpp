@@ -59,6 +59,7 @@ void Window1::PushButtonPrint_Pressed(QPushButton*) {
         staging->clear();
         throw;
     }
+    surface->EndJob();
 }
 
 } // namespace gradesheets

@@ -11,7 +11,7 @@ class QWidget;
 namespace platform {
 
 // The sheets of one print job. Positions and sizes are in points, 72 to the inch, measured from
-// the sheet's top-left corner. The job ends when the surface is destroyed.
+// the sheet's top-left corner. A surface destroyed without EndJob() still ends its job.
 class PrinterSurface {
 public:
     virtual ~PrinterSurface() = default;
@@ -24,6 +24,9 @@ public:
 
     // What is drawn after this goes onto a new sheet.
     virtual void NextPage() = 0;
+
+    // Hands the job to the printer; raises PrinterException when the printer cannot take it.
+    virtual void EndJob() = 0;
 };
 
 // One print's page setup and printer choice, asked in that order.

@@ -38,6 +38,13 @@ QtPrinterSurface::~QtPrinterSurface() {
     }
 }
 
+void QtPrinterSurface::EndJob() {
+    // With a spooler the job is only handed over here, so this is where it can still fail.
+    if (painter_.isActive() && (!painter_.end() || printer_->printerState() == QPrinter::Error)) {
+        throw PrinterException(QStringLiteral("The printer \"%1\" could not finish the print job.").arg(printerName()));
+    }
+}
+
 QString QtPrinterSurface::printerName() const {
     return printer_->outputFileName().isEmpty() ? printer_->printerName()
                                                 : QDir::toNativeSeparators(printer_->outputFileName());

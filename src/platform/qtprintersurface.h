@@ -21,6 +21,7 @@ public:
     void DrawBlock(const QString& text, const QFont& font, std::int64_t left, std::int64_t top,
                    std::int64_t width = 540, std::int64_t height = 720) override;
     void NextPage() override;
+    void EndJob() override;
 
 private:
     void startSheet();

@@ -10,6 +10,13 @@ public:
         : printing_(printing), job_(std::move(job)) {}
     ~RecordingSurface() override { job_->ended = true; }
 
+    void EndJob() override {
+        if (printing_.failingEnd) {
+            throw platform::PrinterException(QStringLiteral("The printer refused the job."));
+        }
+        job_->finished = true;
+    }
+
     void DrawBlock(const QString& text, const QFont& font, std::int64_t left, std::int64_t top,
                    std::int64_t width, std::int64_t height) override {
         if (printing_.draws_++ == printing_.failingDraw) {

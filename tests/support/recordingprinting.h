@@ -28,7 +28,8 @@ public:
         std::vector<Block> blocks;
         // "36 396 | 36": the tops of the blocks, "|" for each NextPage.
         QString sheets;
-        bool ended = false;
+        bool ended = false;    // the surface is gone
+        bool finished = false; // EndJob() handed the job over
     };
 
     // The settings each page-setup dialog confirms, or nothing to cancel it.
@@ -37,6 +38,8 @@ public:
     std::deque<bool> printerAnswers;
     // The draw, counted from 0 over all jobs, that raises PrinterException; -1 for none.
     int failingDraw = -1;
+    // Whether EndJob() raises PrinterException, as a printer that refuses the finished job.
+    bool failingEnd = false;
 
     // What each page-setup dialog was offered: the settings set on its setup, or empty.
     std::vector<QString> offeredSettings;
