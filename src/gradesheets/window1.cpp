@@ -106,22 +106,22 @@ Window1::Window1(app::App& app) : platform::DesktopWindow(app.exceptions()), app
 
 Window1::~Window1() = default;
 
-QPushButton* Window1::PushButtonOpen() const { return control<QPushButton>(QStringLiteral("PushButtonOpen")); }
-QLabel* Window1::StaticText1() const { return control<QLabel>(QStringLiteral("StaticText1")); }
-platform::ListBox* Window1::ListBox1() const { return control<platform::ListBox>(QStringLiteral("ListBox1")); }
-platform::ListBox* Window1::ListBox2() const { return control<platform::ListBox>(QStringLiteral("ListBox2")); }
-QLabel* Window1::StaticText2() const { return control<QLabel>(QStringLiteral("StaticText2")); }
-QLabel* Window1::StaticText3() const { return control<QLabel>(QStringLiteral("StaticText3")); }
-QPushButton* Window1::PushButtonPrint() const { return control<QPushButton>(QStringLiteral("PushButtonPrint")); }
-QTextEdit* Window1::EditField1() const { return control<QTextEdit>(QStringLiteral("EditField1")); }
-QPushButton* Window1::PushButtonSave() const { return control<QPushButton>(QStringLiteral("PushButtonSave")); }
-QLineEdit* Window1::EditField2() const { return control<QLineEdit>(QStringLiteral("EditField2")); }
-QLabel* Window1::StaticText4() const { return control<QLabel>(QStringLiteral("StaticText4")); }
-QLineEdit* Window1::EditField3() const { return control<QLineEdit>(QStringLiteral("EditField3")); }
-QCheckBox* Window1::CheckBox1() const { return control<QCheckBox>(QStringLiteral("CheckBox1")); }
-QLabel* Window1::StaticText5() const { return control<QLabel>(QStringLiteral("StaticText5")); }
-QLineEdit* Window1::EditField4() const { return control<QLineEdit>(QStringLiteral("EditField4")); }
-QLabel* Window1::Label1() const { return control<QLabel>(QStringLiteral("Label1")); }
+QPushButton* Window1::PushButtonOpen() const { return required<QPushButton>("PushButtonOpen"); }
+QLabel* Window1::StaticText1() const { return required<QLabel>("StaticText1"); }
+platform::ListBox* Window1::ListBox1() const { return required<platform::ListBox>("ListBox1"); }
+platform::ListBox* Window1::ListBox2() const { return required<platform::ListBox>("ListBox2"); }
+QLabel* Window1::StaticText2() const { return required<QLabel>("StaticText2"); }
+QLabel* Window1::StaticText3() const { return required<QLabel>("StaticText3"); }
+QPushButton* Window1::PushButtonPrint() const { return required<QPushButton>("PushButtonPrint"); }
+QTextEdit* Window1::EditField1() const { return required<QTextEdit>("EditField1"); }
+QPushButton* Window1::PushButtonSave() const { return required<QPushButton>("PushButtonSave"); }
+QLineEdit* Window1::EditField2() const { return required<QLineEdit>("EditField2"); }
+QLabel* Window1::StaticText4() const { return required<QLabel>("StaticText4"); }
+QLineEdit* Window1::EditField3() const { return required<QLineEdit>("EditField3"); }
+QCheckBox* Window1::CheckBox1() const { return required<QCheckBox>("CheckBox1"); }
+QLabel* Window1::StaticText5() const { return required<QLabel>("StaticText5"); }
+QLineEdit* Window1::EditField4() const { return required<QLineEdit>("EditField4"); }
+QLabel* Window1::Label1() const { return required<QLabel>("Label1"); }
 
 QAction* Window1::MenuFile() const { return app_.menu().item(QStringLiteral("MenuFile")); }
 QAction* Window1::FileQuit() const { return app_.menu().item(QStringLiteral("FileQuit")); }
@@ -150,7 +150,7 @@ void Window1::bindEvents() {
     pressed("PushButtonSave", &Window1::PushButtonSave_Pressed);
     textChanged("EditField2", &Window1::EditField2_TextChanged);
     textChanged("EditField3", &Window1::EditField3_TextChanged);
-    QCheckBox* box = required<QCheckBox>("CheckBox1");
+    QCheckBox* box = CheckBox1();
     connect(box, &QCheckBox::toggled, this, [this, box] { handle([&] { CheckBox1_ValueChanged(box); }); });
     textChanged("EditField4", &Window1::EditField4_TextChanged);
 }
@@ -174,13 +174,13 @@ void Window1::Layout() {
 
 void Window1::Event_Opening() {
     person = 0;
-    required<QLineEdit>("EditField2")->setText(QStringLiteral("20"));
-    required<QLineEdit>("EditField3")->setText(QStringLiteral("20"));
+    EditField2()->setText(QStringLiteral("20"));
+    EditField3()->setText(QStringLiteral("20"));
 }
 
 void Window1::Event_Resized() {
-    auto* input = required<platform::ListBox>("ListBox1");
-    auto* output = required<platform::ListBox>("ListBox2");
+    auto* input = ListBox1();
+    auto* output = ListBox2();
     const Window1& window = app_.ImplicitWindow1();
     const ListSizes sizes = listSizesFor(window.Width(), window.Height());
     // Only the widgets, which take no negative size, are clamped.

@@ -14,9 +14,9 @@ const QString kInputFileFilter =
 } // namespace
 
 void Window1::processopen() {
-    auto* input = required<platform::ListBox>("ListBox1");
-    auto* print = required<QPushButton>("PushButtonPrint");
-    auto* save = required<QPushButton>("PushButtonSave");
+    auto* input = ListBox1();
+    auto* print = PushButtonPrint();
+    auto* save = PushButtonSave();
 
     person = 0;
     input->RemoveAllRows();

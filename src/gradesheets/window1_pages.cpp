@@ -11,17 +11,17 @@
 namespace gradesheets {
 
 void Window1::processchange() {
-    auto* output = required<platform::ListBox>("ListBox2");
+    auto* output = ListBox2();
     PageLayout layout{.cells = a,
                       .person = person,
                       .nxmax = nxmax,
-                      .leftWidth = headingWidth(required<QLineEdit>("EditField2")->text()),
-                      .rightWidth = headingWidth(required<QLineEdit>("EditField3")->text()),
-                      .maxima = required<QCheckBox>("CheckBox1")->isChecked()};
+                      .leftWidth = headingWidth(EditField2()->text()),
+                      .rightWidth = headingWidth(EditField3()->text()),
+                      .maxima = CheckBox1()->isChecked()};
     // The rows are made from this snapshot as the list shows them, and saving and printing walk them.
     output->setRowSource(std::make_shared<const PageRows>(std::move(layout)));
-    const double peoplePerPage = platform::TextToDouble(required<QLineEdit>("EditField4")->text());
-    required<QLabel>("Label1")->setVisible(pagesTooHigh(half(nxmax), peoplePerPage));
+    const double peoplePerPage = platform::TextToDouble(EditField4()->text());
+    Label1()->setVisible(pagesTooHigh(half(nxmax), peoplePerPage));
 }
 
 void Window1::layoutChanged() {

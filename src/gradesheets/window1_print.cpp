@@ -27,18 +27,20 @@ void Window1::PushButtonPrint_Pressed(QPushButton*) {
     // area and printed as one block, placed by the person's place among the people of the sheet.
     const QString formFeed = platform::CharacterFromCode(12);
     const auto peoplePerSheet = [this] {
-        return platform::TextToDouble(required<QLineEdit>("EditField4")->text());
+        return platform::TextToDouble(EditField4()->text());
     };
-    QTextEdit* staging = required<QTextEdit>("EditField1");
+    QTextEdit* staging = EditField1();
     // The staging area's font is sized for the screen in pixels; on paper that size counts points.
     QFont font = staging->font();
     if (font.pixelSize() > 0) {
         font.setPointSizeF(font.pixelSize());
     }
+    // The dialogs are closed and nothing else runs until the command ends: the list stays put.
+    const platform::ListBox* output = ListBox2();
     BlockPlacement placement;
     try {
-        for (qsizetype i = 0; i < required<platform::ListBox>("ListBox2")->RowCount(); ++i) {
-            const QString row = required<platform::ListBox>("ListBox2")->CellTextAt(i, 0);
+        for (qsizetype i = 0; i < output->RowCount(); ++i) {
+            const QString row = output->CellTextAt(i, 0);
             staging->insertPlainText(row);
             if (row == formFeed) {
                 const BlockPlacement::Place place = placement.place(peoplePerSheet());

@@ -11,11 +11,9 @@ void Window1::PushButtonSave_Pressed(QPushButton*) {
     if (!path) {
         return;
     }
-    WritePagesFile(*path, {.count = [this] { return required<platform::ListBox>("ListBox2")->RowCount(); },
-                           .text =
-                               [this](qsizetype row) {
-                                   return required<platform::ListBox>("ListBox2")->CellTextAt(row, 0);
-                               }});
+    const platform::ListBox* output = ListBox2();
+    WritePagesFile(*path, {.count = [output] { return output->RowCount(); },
+                           .text = [output](qsizetype row) { return output->CellTextAt(row, 0); }});
 }
 
 } // namespace gradesheets
