@@ -156,10 +156,7 @@ void Window1::bindEvents() {
 }
 
 void Window1::Layout() {
-    QPalette palette = content()->palette();
-    palette.setColor(QPalette::Window, kWhite);
-    content()->setPalette(palette);
-    content()->setAutoFillBackground(true);
+    setWhiteBackground();
 
     auto* bar = new QMenuBar(this);
     bar->addMenu(app_.menu().fileMenu());
@@ -190,9 +187,7 @@ void Window1::Event_Resized() {
 }
 
 bool Window1::IsEventImplemented(const QString& eventName) const {
-    static const QStringList events{QStringLiteral("CreateControls"), QStringLiteral("Layout"),
-                                    QStringLiteral("Opening"), QStringLiteral("Resized")};
-    return events.contains(eventName);
+    return isEventIn(eventName, {"CreateControls", "Layout", "Opening", "Resized"});
 }
 
 } // namespace gradesheets

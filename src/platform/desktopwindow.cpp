@@ -60,6 +60,22 @@ std::int64_t DesktopWindow::Width() const { return content_->width(); }
 
 std::int64_t DesktopWindow::Height() const { return content_->height(); }
 
+void DesktopWindow::setWhiteBackground() {
+    QPalette palette = content_->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    content_->setPalette(palette);
+    content_->setAutoFillBackground(true);
+}
+
+bool DesktopWindow::isEventIn(const QString& eventName, std::initializer_list<const char*> events) {
+    for (const char* e : events) {
+        if (eventName == QLatin1String(e)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void DesktopWindow::setContentSize(int width, int height) {
     const int menuHeight = menuWidget() ? menuWidget()->sizeHint().height() : 0;
     content_->resize(width, height);

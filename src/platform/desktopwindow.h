@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <initializer_list>
 
 namespace platform {
 
@@ -52,6 +53,12 @@ protected:
     virtual void Layout() = 0;
     virtual void Event_Opening() {}
     virtual void Event_Resized() {}
+
+    // The white background both windows paint behind their controls.
+    void setWhiteBackground();
+
+    // Whether eventName is one of the events a window class handles.
+    static bool isEventIn(const QString& eventName, std::initializer_list<const char*> events);
 
     // The stored window properties that Qt expresses through the content area.
     void setContentSize(int width, int height);
