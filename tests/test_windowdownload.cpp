@@ -290,10 +290,12 @@ void TestWindowDownload::windowStartsAtTheMainWindowsMiddle() {
     f.t.network.connected = false;
     gradesheets::Window1& main = f.t.app().ImplicitWindow1();
     main.resize(width, main.height());
-    main.setLeft(left);
+    main.move(left, 120);
     QCOMPARE(main.Left(), left);
     QCOMPARE(main.Width(), width);
-    QCOMPARE(f.check()->Left(), expected);
+    WindowDownload* w = f.check();
+    QCOMPARE(w->Left(), expected);
+    QCOMPARE(w->y(), 120); // level with the main window
 }
 
 void TestWindowDownload::checkWhileOpenShowsTheSameWindowWithoutARequest() {

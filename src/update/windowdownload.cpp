@@ -102,15 +102,6 @@ template <class W> void addConnection(WindowDownload& window, platform::Network&
     connection->_SetIndex(kNoArrayIndex);
 }
 
-bool isOneOf(const QString& eventName, std::initializer_list<const char*> events) {
-    for (const char* e : events) {
-        if (eventName == QLatin1String(e)) {
-            return true;
-        }
-    }
-    return false;
-}
-
 } // namespace
 
 WindowDownload::WindowDownload(app::App& app) : platform::DesktopWindow(app.exceptions()), app_(app) {}
@@ -170,10 +161,7 @@ void WindowDownload::bindEvents() {
 }
 
 void WindowDownload::Layout() {
-    QPalette palette = content()->palette();
-    palette.setColor(QPalette::Window, kWhite);
-    content()->setPalette(palette);
-    content()->setAutoFillBackground(true);
+    setWhiteBackground();
 
     setContentSize(370, 200);
     setFixedSize(size());
@@ -190,6 +178,9 @@ void WindowDownload::Event_Opening() {
     const std::int64_t mainLeft = app_.ImplicitWindow1().Left();
     const std::int64_t mainWidth = app_.ImplicitWindow1().Width();
     setLeft(std::int64_t(double(mainLeft) + double(mainWidth) * 0.5));
+    // Placing the left edge fixes the top as well in Qt; level with the main window, not at
+    // the screen's top edge.
+    move(x(), app_.ImplicitWindow1().y());
 
     Outcome outcome = Outcome::NoNetwork;
     QString body;
@@ -257,7 +248,7 @@ void WindowDownload::closeEvent(QCloseEvent* event) {
 }
 
 bool WindowDownload::IsEventImplemented(const QString& eventName) const {
-    return isOneOf(eventName, {"CreateControls", "Layout", "Opening"});
+    return isEventIn(eventName, {"CreateControls", "Layout", "Opening"});
 }
 
 } // namespace update
