@@ -20,21 +20,35 @@ namespace {
 } // namespace
 
 void WritePagesFile(const QString& path, const OutputRows& rows) {
-    QByteArray bytes;
-    for (qsizetype i = 0; i < rows.count(); ++i) {
-        const QString text = rows.text(i);
-        if (!text.isEmpty()) {
-            bytes += text.toUtf8();
-            bytes += '\n';
-        }
-    }
     QSaveFile file(path);
     // Unbuffered, so a write cut short (a full disk) shows in the count instead of passing
     // unnoticed through Qt's buffer.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Unbuffered)) {
         fail(path, file);
     }
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
+    // Written a megabyte at a time: the pages of a large book would take hundreds of megabytes
+    // more if held whole. The file still appears only once it has been written whole.
+    constexpr qsizetype kChunk = 1 << 20;
+    QByteArray bytes;
+    bytes.reserve(kChunk + 4096);
+    const auto flush = [&] {
+        if (file.write(bytes) != bytes.size()) {
+            fail(path, file);
+        }
+        bytes.resize(0);
+    };
+    for (qsizetype i = 0; i < rows.count(); ++i) {
+        const QString text = rows.text(i);
+        if (!text.isEmpty()) {
+            bytes += text.toUtf8();
+            bytes += '\n';
+            if (bytes.size() >= kChunk) {
+                flush();
+            }
+        }
+    }
+    flush();
+    if (!file.commit()) {
         fail(path, file);
     }
 }
