@@ -8,7 +8,7 @@
 
 #include "gradebook.h"
 #include "gradesheets/window1.h"
-#include "peakmemory.h"
+#include "platform/peakmemory.h"
 #include "support/testapp.h"
 
 #include <QApplication>
@@ -111,13 +111,13 @@ Result measure(testing::TestApp& t, Window1& w, const QTemporaryDir& dir, Book b
     volatile qsizetype sink = 0;
 
     const auto notePeak = [&](std::optional<std::int64_t>& peak) {
-        if (const auto bytes = bench::PeakResidentBytes(); resetPeak && bytes) {
+        if (const auto bytes = platform::PeakResidentBytes(); resetPeak && bytes) {
             peak = std::max(peak.value_or(0), *bytes);
         }
     };
     for (int run = 0; run < runs; ++run) {
         if (resetPeak) {
-            bench::ResetPeakResident();
+            platform::ResetPeakResident();
         }
         t.dialogs.openAnswers.push_back(input);
         samples[Read].push_back(timed([&] { w.PushButtonOpen()->click(); }));

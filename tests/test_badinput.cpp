@@ -53,10 +53,7 @@ private slots:
 };
 
 void TestBadInput::cleanup() {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        w->close();
-    }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    testing::closeAllWindows();
 }
 
 void TestBadInput::hostileFile_data() {

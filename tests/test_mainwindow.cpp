@@ -13,6 +13,8 @@
 
 using gradesheets::Window1;
 
+using testing::rowsOf;
+
 namespace {
 
 QString textOf(QWidget* w) {
@@ -34,13 +36,6 @@ QString textOf(QWidget* w) {
     return {};
 }
 
-QStringList rowsOf(const platform::ListBox* list) {
-    QStringList rows;
-    for (qsizetype i = 0; i < list->RowCount(); ++i) {
-        rows << list->CellTextAt(i);
-    }
-    return rows;
-}
 
 // A loaded file as the reader leaves it: headings, two people and the maxima row.
 void load(Window1& w) {
@@ -87,10 +82,7 @@ private slots:
 };
 
 void TestMainWindow::cleanup() {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        w->close();
-    }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    testing::closeAllWindows();
 }
 
 void TestMainWindow::controlsHaveTheirStoredSettings_data() {

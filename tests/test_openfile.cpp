@@ -11,19 +11,14 @@
 
 using gradesheets::Window1;
 
+using testing::rowsOf;
+
 namespace {
 
 QString fixture(const char* name) {
     return QStringLiteral(TOLVANE_FIXTURES "/") + QLatin1String(name);
 }
 
-QStringList rowsOf(const platform::ListBox* list) {
-    QStringList rows;
-    for (qsizetype i = 0; i < list->RowCount(); ++i) {
-        rows << list->CellTextAt(i);
-    }
-    return rows;
-}
 
 bool shown(QWidget* w) {
     return w->isVisibleTo(w->parentWidget());
@@ -83,10 +78,7 @@ private slots:
 };
 
 void TestOpenFile::cleanup() {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        w->close();
-    }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    testing::closeAllWindows();
 }
 
 void TestOpenFile::twoPeople_data() {

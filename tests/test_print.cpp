@@ -124,10 +124,7 @@ private slots:
 };
 
 void TestPrint::cleanup() {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        w->close();
-    }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    testing::closeAllWindows();
 }
 
 void TestPrint::blocksGoOntoSheets_data() {

@@ -47,10 +47,7 @@ private slots:
 };
 
 void TestSave::cleanup() {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        w->close();
-    }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    testing::closeAllWindows();
 }
 
 void TestSave::savesThePagesAsShown_data() {

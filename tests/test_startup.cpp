@@ -62,10 +62,7 @@ private slots:
 };
 
 void TestStartup::cleanup() {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        w->close();
-    }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    testing::closeAllWindows();
 }
 
 void TestStartup::startShowsOneMainWindowWithTheFileMenu() {

@@ -1,4 +1,5 @@
 #include "gradesheets/window1.h"
+#include "support/savedfile.h"
 #include "support/httpsserver.h"
 #include "support/testapp.h"
 #include "update/windowdownload.h"
@@ -37,11 +38,6 @@ QByteArray archiveBytes(int size) {
         bytes[i] = char(i * 7 % 251);
     }
     return bytes;
-}
-
-QByteArray fileContent(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
 // A started program whose update folder is a local server that the program alone trusts, and
@@ -104,10 +100,7 @@ private slots:
 };
 
 void TestWindowDownload::cleanup() {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        w->close();
-    }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    testing::closeAllWindows();
 }
 
 void TestWindowDownload::windowHasItsStoredSettings() {
@@ -335,7 +328,7 @@ void TestWindowDownload::downloadFillsTheArchiveOpensItAndCloses() {
 
     f.server.release();
     QTRY_COMPARE(f.t.shell.opened, QStringList{f.archivePath()});
-    QCOMPARE(fileContent(f.archivePath()), archive);
+    QCOMPARE(testing::contentOf(f.archivePath()), archive);
     QCOMPARE(f.desktopFiles(), QStringList{QStringLiteral("Tolvane.zip")});
     QVERIFY(f.t.app().openWindowDownload() == nullptr);
     QVERIFY(f.t.dialogs.errors.empty());
@@ -363,7 +356,7 @@ void TestWindowDownload::failedDownloadOpensNothingAndKeepsTheArchive() {
     QTRY_COMPARE(f.t.dialogs.errors.size(), size_t(1));
     QCOMPARE(f.t.dialogs.errors[0].title, QStringLiteral("Network error"));
     QVERIFY(f.t.shell.opened.isEmpty());
-    QCOMPARE(fileContent(f.archivePath()), QByteArray("previous release"));
+    QCOMPARE(testing::contentOf(f.archivePath()), QByteArray("previous release"));
     QCOMPARE(f.desktopFiles(), QStringList{QStringLiteral("Tolvane.zip")});
     QCOMPARE(f.t.app().openWindowDownload(), w);
     QVERIFY(w->ProgressBar1()->isVisible());
@@ -393,7 +386,7 @@ void TestWindowDownload::downloadAgainRestartsTheTransfer() {
     QTRY_COMPARE(f.server.requests.count(kArchive), 2);
     f.server.release();
     QTRY_COMPARE(f.t.shell.opened.size(), 1);
-    QCOMPARE(fileContent(f.archivePath()), archive);
+    QCOMPARE(testing::contentOf(f.archivePath()), archive);
     QCOMPARE(f.desktopFiles(), QStringList{QStringLiteral("Tolvane.zip")});
     QTest::qWait(50);
     QCOMPARE(f.t.shell.opened.size(), 1);
@@ -407,7 +400,7 @@ void TestWindowDownload::failedOpenIsReportedAndTheWindowStays() {
     w->PushButton2()->click();
     QTRY_COMPARE(f.t.dialogs.errors.size(), size_t(1));
     QCOMPARE(f.t.dialogs.errors[0].title, QStringLiteral("File error"));
-    QCOMPARE(fileContent(f.archivePath()), QByteArray("zip"));
+    QCOMPARE(testing::contentOf(f.archivePath()), QByteArray("zip"));
     QCOMPARE(f.t.app().openWindowDownload(), w);
 }
 

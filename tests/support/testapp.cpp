@@ -2,9 +2,27 @@
 
 #include "app/startup.h"
 
+#include "platform/listbox.h"
+
 #include <QAction>
+#include <QApplication>
 
 namespace testing {
+
+void closeAllWindows() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        w->close();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+QStringList rowsOf(const platform::ListBox* list) {
+    QStringList rows;
+    for (qsizetype i = 0; i < list->RowCount(); ++i) {
+        rows << list->CellTextAt(i);
+    }
+    return rows;
+}
 
 TestApp::TestApp(platform::Printing& printingOverride) : printing_(&printingOverride) {
     app::FileTypes fileTypes;

@@ -5,9 +5,21 @@
 #include "support/recordingprinting.h"
 #include "support/scripteddialogs.h"
 
+#include <QStringList>
+
 #include <memory>
 
+namespace platform {
+class ListBox;
+}
+
 namespace testing {
+
+// Closes every window and lets them go, so each test starts from nothing on screen.
+void closeAllWindows();
+
+// Every row of a list, in order.
+QStringList rowsOf(const platform::ListBox* list);
 
 // A started application whose seams answer from scripts.
 class TestApp final {

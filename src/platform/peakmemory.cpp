@@ -1,11 +1,11 @@
-#include "peakmemory.h"
+#include "platform/peakmemory.h"
 
 #ifdef __linux__
 #include <fstream>
 #include <string>
 #endif
 
-namespace bench {
+namespace platform {
 
 #ifdef __linux__
 
@@ -42,4 +42,4 @@ bool ResetPeakResident() {
 
 #endif
 
-} // namespace bench
+} // namespace platform
