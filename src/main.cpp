@@ -1,7 +1,7 @@
 #include "app/startup.h"
 #include "platform/qtdialogs.h"
-#include "platform/qtprinting.h"
 #include "platform/qtnetwork.h"
+#include "platform/qtprinting.h"
 #include "platform/qtshell.h"
 
 #include <QApplication>

@@ -36,7 +36,6 @@ QString textOf(QWidget* w) {
     return {};
 }
 
-
 // A loaded file as the reader leaves it: headings, two people and the maxima row.
 void load(Window1& w) {
     const QList<QStringList> lines{{"Name", "Quiz", "Lab", "Exam"},

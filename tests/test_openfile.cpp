@@ -19,7 +19,6 @@ QString fixture(const char* name) {
     return QStringLiteral(TOLVANE_FIXTURES "/") + QLatin1String(name);
 }
 
-
 bool shown(QWidget* w) {
     return w->isVisibleTo(w->parentWidget());
 }

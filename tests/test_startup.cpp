@@ -79,8 +79,9 @@ void TestStartup::startShowsOneMainWindowWithTheFileMenu() {
     QCOMPARE(w.menuBar()->actions().size(), 1);
     QMenu* file = w.menuBar()->actions().constFirst()->menu();
     QCOMPARE(file->title(), QStringLiteral("File"));
-    QCOMPARE(itemTexts(file), (QStringList{QStringLiteral("Show Window|Ctrl+N"), QStringLiteral("Open tab-text file|Ctrl+O"),
-                                           QStringLiteral("Check for updates...|"), QStringLiteral("Quit|Ctrl+Q")}));
+    QCOMPARE(itemTexts(file),
+             (QStringList{QStringLiteral("Show Window|Ctrl+N"), QStringLiteral("Open tab-text file|Ctrl+O"),
+                          QStringLiteral("Check for updates...|"), QStringLiteral("Quit|Ctrl+Q")}));
     QCOMPARE(w.person, 0);
     QCOMPARE(w.a.upperBound(1), 150);
     QCOMPARE(w.a.upperBound(2), 40);
@@ -165,7 +166,9 @@ void TestStartup::failedStartupReportsAndExitsNonZero() {
     testing::ScriptedDialogs dialogs;
     testing::RecordingPrinting printing;
     app::StartupSteps steps;
-    steps.initFileTypes = [](app::FileTypes&) { throw platform::UnsupportedOperationException(QStringLiteral("no file types")); };
+    steps.initFileTypes = [](app::FileTypes&) {
+        throw platform::UnsupportedOperationException(QStringLiteral("no file types"));
+    };
     QTimer guardAgainstLoop;
     guardAgainstLoop.callOnTimeout([] { QCoreApplication::exit(99); });
     guardAgainstLoop.start(2000);
@@ -178,7 +181,8 @@ void TestStartup::failedStartupReportsAndExitsNonZero() {
 void TestStartup::failureInACommandIsReportedAndTheProgramGoesOn() {
     testing::TestApp t;
     auto& reporter = t.app().exceptions();
-    QVERIFY(!reporter.run([] { throw platform::IOException(QStringLiteral("Cannot open /x/grades.txt: denied")); }));
+    QVERIFY(!reporter.run(
+        [] { throw platform::IOException(QStringLiteral("Cannot open /x/grades.txt: denied")); }));
     QVERIFY(!reporter.run([] { throw std::runtime_error("plain failure"); }));
     QVERIFY(!reporter.run([] { throw 42; }));
     QVERIFY(reporter.run([] {}));

@@ -31,8 +31,8 @@ void TestTextOps::charactersAreCodePoints_data() {
     QTest::addColumn<QString>("leading2");
     QTest::addColumn<QString>("trailing2");
     QTest::addColumn<QString>("from1");
-    QTest::newRow("ascii") << QStringLiteral("Ann") << qsizetype(3) << QStringLiteral("An") << QStringLiteral("nn")
-                           << QStringLiteral("nn");
+    QTest::newRow("ascii") << QStringLiteral("Ann") << qsizetype(3) << QStringLiteral("An")
+                           << QStringLiteral("nn") << QStringLiteral("nn");
     QTest::newRow("accent") << kZoe << qsizetype(3) << QStringLiteral("Zo") << QStringLiteral("o\u00EB")
                             << QStringLiteral("o\u00EB");
     QTest::newRow("outside BMP") << kWide << qsizetype(3) << QString::fromUcs4(U"\U0001D49Ca")

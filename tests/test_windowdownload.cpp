@@ -1,6 +1,6 @@
 #include "gradesheets/window1.h"
-#include "support/savedfile.h"
 #include "support/httpsserver.h"
+#include "support/savedfile.h"
 #include "support/testapp.h"
 #include "update/windowdownload.h"
 
@@ -238,8 +238,8 @@ void TestWindowDownload::failedCheckIsReportedAndLeavesNoWindow_data() {
         << QByteArray("untrusted") << false << version << QStringLiteral("could not be reached");
     QTest::newRow("no answer in time")
         << QByteArray("trusted") << true << version << QStringLiteral("did not answer within 0.3 seconds");
-    QTest::newRow("answer without end")
-        << QByteArray("trusted") << false << QByteArray(200 * 1024, '2') << QStringLiteral("sent more than 64 KiB");
+    QTest::newRow("answer without end") << QByteArray("trusted") << false << QByteArray(200 * 1024, '2')
+                                        << QStringLiteral("sent more than 64 KiB");
 }
 
 void TestWindowDownload::failedCheckIsReportedAndLeavesNoWindow() {

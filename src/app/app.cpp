@@ -44,13 +44,21 @@ bool App::IsEventImplemented(const QString& eventName) const {
     return eventName == QLatin1String("Opening");
 }
 
-gradesheets::Window1& App::ImplicitWindow1() { return window1_.get(); }
+gradesheets::Window1& App::ImplicitWindow1() {
+    return window1_.get();
+}
 
-gradesheets::Window1* App::openWindow1() const { return window1_.lookup(); }
+gradesheets::Window1* App::openWindow1() const {
+    return window1_.lookup();
+}
 
-update::WindowDownload& App::ImplicitWindowDownload() { return windowDownload_.get(); }
+update::WindowDownload& App::ImplicitWindowDownload() {
+    return windowDownload_.get();
+}
 
-update::WindowDownload* App::openWindowDownload() const { return windowDownload_.lookup(); }
+update::WindowDownload* App::openWindowDownload() const {
+    return windowDownload_.lookup();
+}
 
 platform::Network& App::network() const {
     if (!services_.network) {

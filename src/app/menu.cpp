@@ -25,7 +25,9 @@ constexpr ItemSettings kFileItems[] = {
 
 } // namespace
 
-Menu::Menu(QObject* parent) : QObject(parent) { Untitled0(); }
+Menu::Menu(QObject* parent) : QObject(parent) {
+    Untitled0();
+}
 
 Menu::~Menu() = default;
 

@@ -36,25 +36,47 @@ const QString kDescription = QStringLiteral(
     "with their assignment grades.");
 
 ControlSettings label(const char* name, QRect geometry, QString text, unsigned locks, int tabIndex) {
-    return {.name = name, .kind = ControlKind::Label, .geometry = geometry, .text = std::move(text),
-            .fontName = QStringLiteral("Arial"), .fontSize = 12, .locks = locks, .tabIndex = tabIndex,
+    return {.name = name,
+            .kind = ControlKind::Label,
+            .geometry = geometry,
+            .text = std::move(text),
+            .fontName = QStringLiteral("Arial"),
+            .fontSize = 12,
+            .locks = locks,
+            .tabIndex = tabIndex,
             .textColor = kBlack};
 }
 
 ControlSettings field(const char* name, QRect geometry, QString text, int tabIndex) {
-    return {.name = name, .kind = ControlKind::TextField, .geometry = geometry, .text = std::move(text),
-            .fontSize = 12, .locks = LockTop | LockRight, .tabIndex = tabIndex, .textColor = kBlack,
+    return {.name = name,
+            .kind = ControlKind::TextField,
+            .geometry = geometry,
+            .text = std::move(text),
+            .fontSize = 12,
+            .locks = LockTop | LockRight,
+            .tabIndex = tabIndex,
+            .textColor = kBlack,
             .backgroundColor = kWhite};
 }
 
 ControlSettings button(const char* name, QRect geometry, QString text, bool visible, int tabIndex) {
-    return {.name = name, .kind = ControlKind::Button, .geometry = geometry, .text = std::move(text),
-            .fontSize = 12, .visible = visible, .locks = LockTop | LockRight, .tabIndex = tabIndex};
+    return {.name = name,
+            .kind = ControlKind::Button,
+            .geometry = geometry,
+            .text = std::move(text),
+            .fontSize = 12,
+            .visible = visible,
+            .locks = LockTop | LockRight,
+            .tabIndex = tabIndex};
 }
 
 ControlSettings list(const char* name, QRect geometry, int tabIndex) {
-    return {.name = name, .kind = ControlKind::ListBox, .geometry = geometry, .fontName = QStringLiteral("Courier"),
-            .fontSize = 12, .tabIndex = tabIndex};
+    return {.name = name,
+            .kind = ControlKind::ListBox,
+            .geometry = geometry,
+            .fontName = QStringLiteral("Courier"),
+            .fontSize = 12,
+            .tabIndex = tabIndex};
 }
 
 // The sixteen controls in creation order.
@@ -62,34 +84,52 @@ const std::vector<ControlSettings>& controlTable() {
     static const std::vector<ControlSettings> table = [] {
         std::vector<ControlSettings> t;
         t.push_back(button("PushButtonOpen", {480, 4, 69, 20}, QStringLiteral("Open"), true, 0));
-        ControlSettings description = label("StaticText1", {10, 2, 358, 66}, kDescription, LockLeft | LockTop, 1);
+        ControlSettings description =
+            label("StaticText1", {10, 2, 358, 66}, kDescription, LockLeft | LockTop, 1);
         description.fontName = QStringLiteral("Arial\r\n");
         description.multiline = true;
         t.push_back(description);
         t.push_back(list("ListBox1", {10, 89, 620, 120}, 2));
         t.push_back(list("ListBox2", {10, 239, 620, 346}, 3));
-        ControlSettings inputHeading = label("StaticText2", {10, 69, 136, 20}, QStringLiteral("Input file contents"), 0, 4);
+        ControlSettings inputHeading =
+            label("StaticText2", {10, 69, 136, 20}, QStringLiteral("Input file contents"), 0, 4);
         inputHeading.bold = true;
         t.push_back(inputHeading);
-        ControlSettings outputHeading = label("StaticText3", {10, 218, 79, 20}, QStringLiteral("Output"), 0, 5);
+        ControlSettings outputHeading =
+            label("StaticText3", {10, 218, 79, 20}, QStringLiteral("Output"), 0, 5);
         outputHeading.bold = true;
         t.push_back(outputHeading);
         t.push_back(button("PushButtonPrint", {480, 212, 69, 20}, QStringLiteral("Print"), false, 7));
-        t.push_back({.name = "EditField1", .kind = ControlKind::TextArea, .geometry = {116, 213, 349, 22},
-                     .fontName = QStringLiteral("Courier"), .fontSize = 12, .visible = false, .locks = 0,
-                     .tabIndex = 8, .multiline = true, .textColor = kBlack, .backgroundColor = kWhite});
+        t.push_back({.name = "EditField1",
+                     .kind = ControlKind::TextArea,
+                     .geometry = {116, 213, 349, 22},
+                     .fontName = QStringLiteral("Courier"),
+                     .fontSize = 12,
+                     .visible = false,
+                     .locks = 0,
+                     .tabIndex = 8,
+                     .multiline = true,
+                     .textColor = kBlack,
+                     .backgroundColor = kWhite});
         t.push_back(button("PushButtonSave", {556, 212, 69, 20}, QStringLiteral("Save"), false, 9));
         t.push_back(field("EditField2", {549, 46, 38, 18}, QStringLiteral("20"), 10));
         t.push_back(label("StaticText4", {420, 46, 131, 20}, QStringLiteral("Column name lengths:"),
                           LockTop | LockRight, 11));
         t.push_back(field("EditField3", {588, 46, 38, 18}, QStringLiteral("20"), 12));
-        t.push_back({.name = "CheckBox1", .kind = ControlKind::CheckBox, .geometry = {417, 20, 200, 33},
-                     .text = QStringLiteral("Last row contains point maxima"), .fontName = QStringLiteral("Arial"),
-                     .fontSize = 12, .locks = LockTop | LockRight, .tabIndex = 6, .state = 1});
+        t.push_back({.name = "CheckBox1",
+                     .kind = ControlKind::CheckBox,
+                     .geometry = {417, 20, 200, 33},
+                     .text = QStringLiteral("Last row contains point maxima"),
+                     .fontName = QStringLiteral("Arial"),
+                     .fontSize = 12,
+                     .locks = LockTop | LockRight,
+                     .tabIndex = 6,
+                     .state = 1});
         t.push_back(label("StaticText5", {420, 65, 147, 20}, QStringLiteral("People printed per page:"),
                           LockTop | LockRight, 13));
         t.push_back(field("EditField4", {560, 65, 38, 18}, QStringLiteral("1"), 14));
-        ControlSettings warning = label("Label1", {604, 65, 31, 20}, QStringLiteral("high?"), LockTop | LockRight, 15);
+        ControlSettings warning =
+            label("Label1", {604, 65, 31, 20}, QStringLiteral("high?"), LockTop | LockRight, 15);
         warning.visible = false;
         warning.textColor = kWarningRed;
         t.push_back(warning);
@@ -98,7 +138,9 @@ const std::vector<ControlSettings>& controlTable() {
     return table;
 }
 
-int toWidgetSize(std::int64_t v) { return int(std::clamp<std::int64_t>(v, 0, std::numeric_limits<int>::max())); }
+int toWidgetSize(std::int64_t v) {
+    return int(std::clamp<std::int64_t>(v, 0, std::numeric_limits<int>::max()));
+}
 
 } // namespace
 
@@ -106,30 +148,74 @@ Window1::Window1(app::App& app) : platform::DesktopWindow(app.exceptions()), app
 
 Window1::~Window1() = default;
 
-QPushButton* Window1::PushButtonOpen() const { return required<QPushButton>("PushButtonOpen"); }
-QLabel* Window1::StaticText1() const { return required<QLabel>("StaticText1"); }
-platform::ListBox* Window1::ListBox1() const { return required<platform::ListBox>("ListBox1"); }
-platform::ListBox* Window1::ListBox2() const { return required<platform::ListBox>("ListBox2"); }
-QLabel* Window1::StaticText2() const { return required<QLabel>("StaticText2"); }
-QLabel* Window1::StaticText3() const { return required<QLabel>("StaticText3"); }
-QPushButton* Window1::PushButtonPrint() const { return required<QPushButton>("PushButtonPrint"); }
-QTextEdit* Window1::EditField1() const { return required<QTextEdit>("EditField1"); }
-QPushButton* Window1::PushButtonSave() const { return required<QPushButton>("PushButtonSave"); }
-QLineEdit* Window1::EditField2() const { return required<QLineEdit>("EditField2"); }
-QLabel* Window1::StaticText4() const { return required<QLabel>("StaticText4"); }
-QLineEdit* Window1::EditField3() const { return required<QLineEdit>("EditField3"); }
-QCheckBox* Window1::CheckBox1() const { return required<QCheckBox>("CheckBox1"); }
-QLabel* Window1::StaticText5() const { return required<QLabel>("StaticText5"); }
-QLineEdit* Window1::EditField4() const { return required<QLineEdit>("EditField4"); }
-QLabel* Window1::Label1() const { return required<QLabel>("Label1"); }
+QPushButton* Window1::PushButtonOpen() const {
+    return required<QPushButton>("PushButtonOpen");
+}
+QLabel* Window1::StaticText1() const {
+    return required<QLabel>("StaticText1");
+}
+platform::ListBox* Window1::ListBox1() const {
+    return required<platform::ListBox>("ListBox1");
+}
+platform::ListBox* Window1::ListBox2() const {
+    return required<platform::ListBox>("ListBox2");
+}
+QLabel* Window1::StaticText2() const {
+    return required<QLabel>("StaticText2");
+}
+QLabel* Window1::StaticText3() const {
+    return required<QLabel>("StaticText3");
+}
+QPushButton* Window1::PushButtonPrint() const {
+    return required<QPushButton>("PushButtonPrint");
+}
+QTextEdit* Window1::EditField1() const {
+    return required<QTextEdit>("EditField1");
+}
+QPushButton* Window1::PushButtonSave() const {
+    return required<QPushButton>("PushButtonSave");
+}
+QLineEdit* Window1::EditField2() const {
+    return required<QLineEdit>("EditField2");
+}
+QLabel* Window1::StaticText4() const {
+    return required<QLabel>("StaticText4");
+}
+QLineEdit* Window1::EditField3() const {
+    return required<QLineEdit>("EditField3");
+}
+QCheckBox* Window1::CheckBox1() const {
+    return required<QCheckBox>("CheckBox1");
+}
+QLabel* Window1::StaticText5() const {
+    return required<QLabel>("StaticText5");
+}
+QLineEdit* Window1::EditField4() const {
+    return required<QLineEdit>("EditField4");
+}
+QLabel* Window1::Label1() const {
+    return required<QLabel>("Label1");
+}
 
-QAction* Window1::MenuFile() const { return app_.menu().item(QStringLiteral("MenuFile")); }
-QAction* Window1::FileQuit() const { return app_.menu().item(QStringLiteral("FileQuit")); }
-QAction* Window1::Checkforupdates() const { return app_.menu().item(QStringLiteral("Checkforupdates")); }
-QAction* Window1::FileOpen() const { return app_.menu().item(QStringLiteral("FileOpen")); }
-QAction* Window1::FileNew() const { return app_.menu().item(QStringLiteral("FileNew")); }
+QAction* Window1::MenuFile() const {
+    return app_.menu().item(QStringLiteral("MenuFile"));
+}
+QAction* Window1::FileQuit() const {
+    return app_.menu().item(QStringLiteral("FileQuit"));
+}
+QAction* Window1::Checkforupdates() const {
+    return app_.menu().item(QStringLiteral("Checkforupdates"));
+}
+QAction* Window1::FileOpen() const {
+    return app_.menu().item(QStringLiteral("FileOpen"));
+}
+QAction* Window1::FileNew() const {
+    return app_.menu().item(QStringLiteral("FileNew"));
+}
 
-void Window1::CreateControls() { _CreateControls0(); }
+void Window1::CreateControls() {
+    _CreateControls0();
+}
 
 void Window1::_CreateControls0() {
     platform::createControls(content(), controlTable());
@@ -143,7 +229,8 @@ void Window1::bindEvents() {
     };
     const auto textChanged = [this](const char* name, void (Window1::*handler)(QLineEdit*)) {
         QLineEdit* e = required<QLineEdit>(name);
-        connect(e, &QLineEdit::textChanged, this, [this, e, handler] { handle([&] { (this->*handler)(e); }); });
+        connect(e, &QLineEdit::textChanged, this,
+                [this, e, handler] { handle([&] { (this->*handler)(e); }); });
     };
     pressed("PushButtonOpen", &Window1::PushButtonOpen_Pressed);
     pressed("PushButtonPrint", &Window1::PushButtonPrint_Pressed);

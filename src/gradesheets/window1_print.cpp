@@ -26,9 +26,7 @@ void Window1::PushButtonPrint_Pressed(QPushButton*) {
     // Each person's rows, up to and including the form-feed row, are gathered in the staging
     // area and printed as one block, placed by the person's place among the people of the sheet.
     const QString formFeed = platform::CharacterFromCode(12);
-    const auto peoplePerSheet = [this] {
-        return platform::TextToDouble(EditField4()->text());
-    };
+    const auto peoplePerSheet = [this] { return platform::TextToDouble(EditField4()->text()); };
     QTextEdit* staging = EditField1();
     // The staging area's font is sized for the screen in pixels; on paper that size counts points.
     QFont font = staging->font();

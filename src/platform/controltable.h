@@ -20,8 +20,8 @@ enum Lock : unsigned { LockLeft = 1, LockTop = 2, LockRight = 4, LockBottom = 8 
 struct ControlSettings {
     const char* name = "";
     ControlKind kind = ControlKind::Label;
-    QRect geometry = {}; // pixels, relative to the window's content area
-    QString text = {};   // caption, label text or field text
+    QRect geometry = {};                         // pixels, relative to the window's content area
+    QString text = {};                           // caption, label text or field text
     QString fontName = QStringLiteral("System"); // "System": the application font's family
     int fontSize = 0;                            // see fontFor(); 0: the toolkit's default size
     bool bold = false;
@@ -31,8 +31,8 @@ struct ControlSettings {
     bool tabStop = true;
     bool multiline = false;
     bool hasBorder = true;
-    bool isDefault = false;  // buttons: the window's default button
-    int state = 0;           // check boxes: 0 unchecked, 1 checked, 2 indeterminate; progress bars: maximum
+    bool isDefault = false; // buttons: the window's default button
+    int state = 0;          // check boxes: 0 unchecked, 1 checked, 2 indeterminate; progress bars: maximum
     Qt::Alignment alignment = Qt::AlignLeft;
     // Set before the stored settings, as colours come first.
     std::optional<QColor> textColor = std::nullopt;

@@ -52,13 +52,21 @@ void DesktopWindow::build() {
     built_ = true;
 }
 
-std::int64_t DesktopWindow::Left() const { return x(); }
+std::int64_t DesktopWindow::Left() const {
+    return x();
+}
 
-void DesktopWindow::setLeft(std::int64_t left) { move(clampToInt(left), y()); }
+void DesktopWindow::setLeft(std::int64_t left) {
+    move(clampToInt(left), y());
+}
 
-std::int64_t DesktopWindow::Width() const { return content_->width(); }
+std::int64_t DesktopWindow::Width() const {
+    return content_->width();
+}
 
-std::int64_t DesktopWindow::Height() const { return content_->height(); }
+std::int64_t DesktopWindow::Height() const {
+    return content_->height();
+}
 
 void DesktopWindow::setWhiteBackground() {
     QPalette palette = content_->palette();

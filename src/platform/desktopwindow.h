@@ -41,7 +41,8 @@ public:
     template <class T> T* required(const char* name) const {
         T* c = control<T>(QString::fromLatin1(name));
         if (!c) {
-            throw NilObjectException(QStringLiteral("The window has no control \"%1\".").arg(QLatin1String(name)));
+            throw NilObjectException(
+                QStringLiteral("The window has no control \"%1\".").arg(QLatin1String(name)));
         }
         return c;
     }

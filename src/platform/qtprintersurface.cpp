@@ -41,7 +41,8 @@ QtPrinterSurface::~QtPrinterSurface() {
 void QtPrinterSurface::EndJob() {
     // With a spooler the job is only handed over here, so this is where it can still fail.
     if (painter_.isActive() && (!painter_.end() || printer_->printerState() == QPrinter::Error)) {
-        throw PrinterException(QStringLiteral("The printer \"%1\" could not finish the print job.").arg(printerName()));
+        throw PrinterException(
+            QStringLiteral("The printer \"%1\" could not finish the print job.").arg(printerName()));
     }
 }
 

@@ -8,7 +8,9 @@
 
 namespace platform {
 
-QString QtShell::desktopFolder() { return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation); }
+QString QtShell::desktopFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+}
 
 bool QtShell::openWithDefaultApplication(const QString& path) {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));

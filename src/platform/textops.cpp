@@ -106,7 +106,9 @@ QStringView TrimTrailingView(QStringView text) {
     return text.first(end);
 }
 
-QString TrimTrailing(QStringView text) { return TrimTrailingView(text).toString(); }
+QString TrimTrailing(QStringView text) {
+    return TrimTrailingView(text).toString();
+}
 
 double TextToDouble(QStringView text) {
     qsizetype i = 0;
@@ -164,8 +166,12 @@ std::int64_t CutToInt64(double value) {
     return static_cast<std::int64_t>(value); // truncates toward zero
 }
 
-QString CharacterFromCode(char32_t code) { return QString::fromUcs4(&code, 1); }
+QString CharacterFromCode(char32_t code) {
+    return QString::fromUcs4(&code, 1);
+}
 
-QString EndOfLineWindows() { return QStringLiteral("\r\n"); }
+QString EndOfLineWindows() {
+    return QStringLiteral("\r\n");
+}
 
 } // namespace platform

@@ -17,7 +17,9 @@ QVariant statusOf(const QNetworkReply& reply) {
     return reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
 }
 
-QString seconds(std::chrono::milliseconds t) { return QString::number(double(t.count()) / 1000.0); }
+QString seconds(std::chrono::milliseconds t) {
+    return QString::number(double(t.count()) / 1000.0);
+}
 
 IOException writeFailure(const QString& target, const QString& why) {
     return IOException(QStringLiteral("\"%1\" could not be written: %2").arg(target, why));
@@ -31,7 +33,9 @@ struct LaterDeleter {
 
 URLConnection::URLConnection(Network& network, QObject* parent) : QObject(parent), network_(network) {}
 
-URLConnection::~URLConnection() { Disconnect(); }
+URLConnection::~URLConnection() {
+    Disconnect();
+}
 
 QNetworkAccessManager& URLConnection::manager() {
     if (!manager_) {

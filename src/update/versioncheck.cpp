@@ -2,7 +2,9 @@
 
 namespace update {
 
-int compareVersionTexts(const QString& a, const QString& b) { return a.compare(b, Qt::CaseSensitive); }
+int compareVersionTexts(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseSensitive);
+}
 
 Outcome judgePublished(const QString& body, const QString& currentVersion) {
     // A web page in place of the version file (an error page, a portal's login) holds markup.

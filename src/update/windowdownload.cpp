@@ -108,19 +108,27 @@ WindowDownload::WindowDownload(app::App& app) : platform::DesktopWindow(app.exce
 
 WindowDownload::~WindowDownload() = default;
 
-QProgressBar* WindowDownload::ProgressBar1() const { return required<QProgressBar>("ProgressBar1"); }
+QProgressBar* WindowDownload::ProgressBar1() const {
+    return required<QProgressBar>("ProgressBar1");
+}
 QLabel* WindowDownload::StaticText2() const {
     return required<QLabel>("StaticText2");
 }
-QLabel* WindowDownload::StaticText1() const { return required<QLabel>("StaticText1"); }
+QLabel* WindowDownload::StaticText1() const {
+    return required<QLabel>("StaticText1");
+}
 QPushButton* WindowDownload::PushButton1() const {
     return required<QPushButton>("PushButton1");
 }
-QPushButton* WindowDownload::PushButton2() const { return required<QPushButton>("PushButton2"); }
+QPushButton* WindowDownload::PushButton2() const {
+    return required<QPushButton>("PushButton2");
+}
 QLabel* WindowDownload::StaticText3() const {
     return required<QLabel>("StaticText3");
 }
-QLineEdit* WindowDownload::EditField1() const { return required<QLineEdit>("EditField1"); }
+QLineEdit* WindowDownload::EditField1() const {
+    return required<QLineEdit>("EditField1");
+}
 QLabel* WindowDownload::Label1() const {
     return required<QLabel>("Label1");
 }
@@ -131,7 +139,9 @@ platform::URLConnection* WindowDownload::Checker() const {
     return required<_wrapper_Checker>("Checker");
 }
 
-void WindowDownload::CreateControls() { _CreateControls0(); }
+void WindowDownload::CreateControls() {
+    _CreateControls0();
+}
 
 void WindowDownload::_CreateControls0() {
     platform::createControls(content(), controlTable());
@@ -200,7 +210,9 @@ void WindowDownload::Event_Opening() {
     StaticText1()->setText(outcomeMessage(outcome, body, texts.CurrentVersion, app_.LineEnd(), dark));
 }
 
-void WindowDownload::PushButton1_Pressed(QPushButton*) { close(); }
+void WindowDownload::PushButton1_Pressed(QPushButton*) {
+    close();
+}
 
 void WindowDownload::PushButton2_Pressed(QPushButton*) {
     QProgressBar* bar = ProgressBar1();

@@ -1,7 +1,6 @@
 #include "support/testapp.h"
 
 #include "app/startup.h"
-
 #include "platform/listbox.h"
 
 #include <QAction>
@@ -37,9 +36,12 @@ TestApp::TestApp() : TestApp(printing) {}
 TestApp::~TestApp() = default;
 
 platform::Services TestApp::services() {
-    return platform::Services{.dialogs = dialogs, .printing = *printing_, .network = &network, .shell = &shell};
+    return platform::Services{
+        .dialogs = dialogs, .printing = *printing_, .network = &network, .shell = &shell};
 }
 
-void TestApp::trigger(const QString& itemName) { app_->menu().item(itemName)->trigger(); }
+void TestApp::trigger(const QString& itemName) {
+    app_->menu().item(itemName)->trigger();
+}
 
 } // namespace testing
