@@ -67,8 +67,6 @@ protected:
 
     void closeEvent(QCloseEvent* event) override;
 
-    ExceptionReporter& reporter() const { return reporter_; }
-
 private:
     ExceptionReporter& reporter_;
     QWidget* content_;

@@ -49,8 +49,6 @@ public:
     void setRows(QStringList texts) { model_->setTexts(std::move(texts)); }
     void setRowSource(std::shared_ptr<const RowSource> source) { model_->setSource(std::move(source)); }
 
-    ListRowsModel* rowsModel() const { return model_; }
-
     int rowHeight() const;
     int topRow() const;
 

@@ -47,8 +47,6 @@ public:
     // Stops a running transfer and discards what it had written.
     void Disconnect();
 
-    bool isTransferring() const { return reply_ != nullptr; }
-
 signals:
     // total is -1 while the server has not announced it.
     void ReceivingProgressed(qint64 received, qint64 total);
