@@ -23,10 +23,12 @@ constexpr qsizetype kAfterLeftMaximum = 4;
 class Line final {
 public:
     void text(QStringView t) {
+        Q_ASSERT(std::size_t(count_) < pieces_.size());
         pieces_[count_++] = {t, 0};
         size_ += t.size();
     }
     void blanks(qsizetype n) {
+        Q_ASSERT(std::size_t(count_) < pieces_.size());
         pieces_[count_++] = {{}, n};
         size_ += n;
     }
@@ -90,7 +92,7 @@ private:
                                              : platform::TrailingCharacters(t, qsizetype(n)).size());
     }
 
-    std::array<Piece, 16> pieces_{}; // a ticked pair line has 15 at most
+    std::array<Piece, 8> pieces_{}; // a pair line, the longest, has 7: three parts and two grades
     int count_ = 0;
     qsizetype size_ = 0;
 };
