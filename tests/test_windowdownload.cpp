@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSslCertificate>
@@ -90,6 +91,7 @@ private slots:
     void windowStartsAtTheMainWindowsMiddle();
     void checkWhileOpenShowsTheSameWindowWithoutARequest();
     void closeLeavesWithoutARequest();
+    void checkWithTheMainWindowClosedBringsUpANewOne();
     void downloadFillsTheArchiveOpensItAndCloses();
     void failedDownloadOpensNothingAndKeepsTheArchive_data();
     void failedDownloadOpensNothingAndKeepsTheArchive();
@@ -312,6 +314,23 @@ void TestWindowDownload::closeLeavesWithoutARequest() {
     // Closed means gone: the next check builds a new window and asks again.
     QVERIFY(f.check() != nullptr);
     QCOMPARE(f.server.requests.size(), 2);
+}
+
+void TestWindowDownload::checkWithTheMainWindowClosedBringsUpANewOne() {
+    Fixture f;
+    f.t.network.connected = false;
+    QPointer<gradesheets::Window1> old = &f.t.app().ImplicitWindow1();
+    old->person = 3;
+    old->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(old.isNull());
+
+    WindowDownload* w = f.check();
+    QVERIFY(w);
+    gradesheets::Window1* fresh = f.t.app().openWindow1();
+    QVERIFY(fresh && fresh->isVisible());
+    QCOMPARE(fresh->person, 0);
+    QCOMPARE(w->Left(), fresh->Left() + fresh->Width() / 2);
 }
 
 void TestWindowDownload::downloadFillsTheArchiveOpensItAndCloses() {
