@@ -144,7 +144,7 @@ void URLConnection::transferFinished() {
     }
     const QVariant status = statusOf(*reply_);
     const int code = status.toInt();
-    if (status.isValid() && (code < 200 || code >= 300)) {
+    if (status.isValid() && !isSuccess(code)) {
         const QString reason = reply_->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
         fail(std::make_exception_ptr(NetworkException(
             QStringLiteral("%1 answered %2 %3; nothing was saved.").arg(address_).arg(code).arg(reason))));

@@ -21,10 +21,13 @@ class Network;
 class URLConnection : public QObject {
     Q_OBJECT
 public:
+    // Whether an HTTP status reports success (2xx).
+    static bool isSuccess(int status) { return status >= 200 && status < 300; }
+
     struct Answer {
         int status = 0;
         QByteArray body;
-        bool succeeded() const { return status >= 200 && status < 300; }
+        bool succeeded() const { return isSuccess(status); }
     };
 
     explicit URLConnection(Network& network, QObject* parent = nullptr);
