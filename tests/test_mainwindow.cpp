@@ -1,5 +1,6 @@
 #include "gradesheets/pagebuilder.h"
 #include "gradesheets/window1.h"
+#include "platform/textops.h"
 #include "support/testapp.h"
 
 #include <QApplication>
@@ -273,7 +274,7 @@ void TestMainWindow::buildShowsThePagesOfTheLoadedTable() {
     w.EditField3()->setText(QStringLiteral("5"));
     w.processchange();
 
-    const QString ff(QChar(12));
+    const QString ff(platform::kFormFeed);
     const QStringList expected{"     Ann",
                                "Quiz      9/10       Exam    85/100  ",
                                "Lab      10/10            " + QString(5, u' '),

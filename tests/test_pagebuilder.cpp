@@ -111,7 +111,7 @@ void TestPageBuilder::quizLabExamPages_data() {
     QTest::addColumn<QString>("expected");
     QTest::addColumn<int>("length");
 
-    const QString ff(QChar(12));
+    const QString ff(platform::kFormFeed);
     const auto rows = [&](bool maxima, const QStringList& lines, const QList<int>& lengths) {
         for (int r = 0; r < lines.size(); ++r) {
             QTest::addRow("%s row %d", maxima ? "ticked" : "unticked", r)
@@ -174,7 +174,7 @@ void TestPageBuilder::pairsColumns() {
     const qint64 half = gradesheets::half(nxmax);
     QCOMPARE(rows.rowCount(), half + 1);
     QCOMPARE(rows.rowText(0), QStringLiteral("     Ann"));
-    QCOMPARE(rows.rowText(half), QString(QChar(12)));
+    QCOMPARE(rows.rowText(half), QString(platform::kFormFeed));
     static const QRegularExpression pair(QStringLiteral("^C(\\d) {5}(\\d\\d) {9}C(\\d) {5}(\\d\\d)$"));
     QStringList found;
     for (qint64 line = 1; line < half; ++line) {

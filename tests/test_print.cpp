@@ -21,7 +21,7 @@ using testing::RecordingPrinting;
 
 namespace {
 
-const QString kFormFeed = QStringLiteral("\f");
+const QString kFormFeed(platform::kFormFeed);
 
 // The output rows of one page per name: name row, two grade rows, form-feed row.
 QStringList pagesFor(const QStringList& names) {

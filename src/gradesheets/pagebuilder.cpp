@@ -175,7 +175,7 @@ QString PageRows::rowText(qsizetype row) const {
         return nameLine(personRow);
     }
     if (line == rowsPerPerson_ - 1) {
-        return QString(QChar(u'\f'));
+        return QString(platform::kFormFeed);
     }
     return pairLine(personRow, line + 1);
 }

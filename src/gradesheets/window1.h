@@ -47,22 +47,22 @@ public:
     platform::CellTable a;
 
     // Controls, reached by name.
-    QPushButton* PushButtonOpen() const;
-    QLabel* StaticText1() const;
-    platform::ListBox* ListBox1() const;
-    platform::ListBox* ListBox2() const;
-    QLabel* StaticText2() const;
-    QLabel* StaticText3() const;
-    QPushButton* PushButtonPrint() const;
-    QTextEdit* EditField1() const;
-    QPushButton* PushButtonSave() const;
-    QLineEdit* EditField2() const;
-    QLabel* StaticText4() const;
-    QLineEdit* EditField3() const;
-    QCheckBox* CheckBox1() const;
-    QLabel* StaticText5() const;
-    QLineEdit* EditField4() const;
-    QLabel* Label1() const;
+    QPushButton* PushButtonOpen() const;  // "Open": chooses and reads a grade file
+    QLabel* StaticText1() const;          // what the program does, at the window's top
+    platform::ListBox* ListBox1() const;  // the input list: the grade file's lines as read
+    platform::ListBox* ListBox2() const;  // the output list: the pages, one row per line
+    QLabel* StaticText2() const;          // caption of the input list
+    QLabel* StaticText3() const;          // caption of the output list
+    QPushButton* PushButtonPrint() const; // "Print": prints the pages; shown once a file is read
+    QTextEdit* EditField1() const;        // the hidden print staging area, one person's block
+    QPushButton* PushButtonSave() const;  // "Save": writes the pages to a file; shown once a file is read
+    QLineEdit* EditField2() const;        // left heading width of a pair line
+    QLabel* StaticText4() const;          // caption of the two heading widths
+    QLineEdit* EditField3() const;        // right heading width of a pair line
+    QCheckBox* CheckBox1() const;         // ticked: the last row holds each column's maximum
+    QLabel* StaticText5() const;          // caption of the people-per-sheet field
+    QLineEdit* EditField4() const;        // people printed per sheet
+    QLabel* Label1() const;               // the "high?" warning: the pages may not fit that many a sheet
 
     // The shared menu's items.
     QAction* MenuFile() const;

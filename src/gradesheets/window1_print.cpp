@@ -25,7 +25,6 @@ void Window1::PushButtonPrint_Pressed(QPushButton*) {
 
     // Each person's rows, up to and including the form-feed row, are gathered in the staging
     // area and printed as one block, placed by the person's place among the people of the sheet.
-    const QString formFeed = platform::CharacterFromCode(12);
     const auto peoplePerSheet = [this] { return platform::TextToDouble(EditField4()->text()); };
     QTextEdit* staging = EditField1();
     // The staging area's font is sized for the screen in pixels; on paper that size counts points.
@@ -40,7 +39,7 @@ void Window1::PushButtonPrint_Pressed(QPushButton*) {
         for (qsizetype i = 0; i < output->RowCount(); ++i) {
             const QString row = output->CellTextAt(i, 0);
             staging->insertPlainText(row);
-            if (row == formFeed) {
+            if (row == platform::kFormFeed) {
                 const BlockPlacement::Place place = placement.place(peoplePerSheet());
                 if (place.nextPageFirst) {
                     surface->NextPage();

@@ -1,6 +1,7 @@
 #include "platform/qtprintersurface.h"
 
 #include "platform/exceptions.h"
+#include "platform/textops.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QDir>
@@ -82,7 +83,7 @@ void QtPrinterSurface::DrawBlock(const QString& text, const QFont& font, std::in
     document.documentLayout()->setPaintDevice(printer_.get());
     document.setDefaultFont(font);
     document.setDocumentMargin(0);
-    document.setPlainText(QString(text).remove(QChar(12)));
+    document.setPlainText(QString(text).remove(kFormFeed));
     document.setTextWidth(qreal(width) * scale);
     document.documentLayout()->documentSize(); // lays every line out
 

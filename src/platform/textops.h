@@ -42,6 +42,10 @@ std::int64_t CutToInt64(double value);
 // The one-character text of a Unicode code point.
 QString CharacterFromCode(char32_t code);
 
+// The form feed (code 12): each page's last row holds it alone, and where a text goes to paper
+// it marks the end of a page.
+inline constexpr QChar kFormFeed = u'\f';
+
 // Carriage return followed by line feed, whatever the platform.
 QString EndOfLineWindows();
 
