@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QTest>
 
+#include <limits>
+
 using gradesheets::BlockPlacement;
 using gradesheets::BlockTop;
 
@@ -16,6 +18,8 @@ private slots:
     void topsFollowTheDoubleArithmetic();
     void blockThatWouldLeaveTheSheetStartsAFreshOne_data();
     void blockThatWouldLeaveTheSheetStartsAFreshOne();
+    void wholeCountKeepsItsLastTopNearTheFoot_data();
+    void wholeCountKeepsItsLastTopNearTheFoot();
 };
 
 namespace {
@@ -86,6 +90,11 @@ void TestPrintPlacement::blockThatWouldLeaveTheSheetStartsAFreshOne_data() {
     QTest::newRow("0") << 0.0 << "36 | 36 | 36";
     QTest::newRow("-2") << -2.0 << "36 | 36 | 36";
     QTest::newRow("-0.5") << -0.5 << "36 | 36 | 36";
+    // The fourth top, 753, leaves no room for a 12-point line above the foot at 756.
+    QTest::newRow("3.01: three a sheet") << 3.01 << "36 275 514 | 36 275 514 | 36";
+    QTest::newRow("infinite") << std::numeric_limits<double>::infinity() << "36 | 36 | 36";
+    QTest::newRow("minus infinite") << -std::numeric_limits<double>::infinity() << "36 | 36 | 36";
+    QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << "36 | 36 | 36";
 }
 
 void TestPrintPlacement::blockThatWouldLeaveTheSheetStartsAFreshOne() {
@@ -93,6 +102,23 @@ void TestPrintPlacement::blockThatWouldLeaveTheSheetStartsAFreshOne() {
     QFETCH(QString, sheets);
     const int blocks = int(sheets.split(QLatin1Char(' ')).size() - sheets.count(QLatin1Char('|')));
     QCOMPARE(place(peoplePerSheet, blocks), sheets);
+}
+
+void TestPrintPlacement::wholeCountKeepsItsLastTopNearTheFoot_data() {
+    QTest::addColumn<int>("peoplePerSheet");
+    QTest::addColumn<QString>("lastTop");
+    QTest::newRow("60") << 60 << "744";
+    QTest::newRow("61") << 61 << "744";
+    QTest::newRow("100") << 100 << "748";
+}
+
+void TestPrintPlacement::wholeCountKeepsItsLastTopNearTheFoot() {
+    QFETCH(int, peoplePerSheet);
+    QFETCH(QString, lastTop);
+    const QStringList sheet = place(peoplePerSheet, peoplePerSheet).split(QLatin1Char(' '));
+    QCOMPARE(sheet.size(), peoplePerSheet + 1);
+    QCOMPARE(sheet.count(QStringLiteral("|")), 1);
+    QCOMPARE(sheet.at(peoplePerSheet - 1), lastTop);
 }
 
 QTEST_MAIN(TestPrintPlacement)

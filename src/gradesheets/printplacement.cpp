@@ -2,6 +2,8 @@
 
 #include "platform/textops.h"
 
+#include <cmath>
+
 namespace gradesheets {
 
 double BlockTop(std::int64_t counter, double peoplePerSheet) {
@@ -10,9 +12,15 @@ double BlockTop(std::int64_t counter, double peoplePerSheet) {
 
 BlockPlacement::Place BlockPlacement::place(double peoplePerSheet) {
     const double top = BlockTop(counter_, peoplePerSheet);
-    // Written so that NaN fails it too.
-    if (top >= double(kFirstTop) && top < double(kFirstTop + kHeight)) {
-        return {.top = platform::CutToInt64(top), .nextPageFirst = false};
+    const std::int64_t drawnTop = platform::CutToInt64(top);
+    // Written so that NaN fails it too. An infinite count would put every block at the first top.
+    const bool onSheet = top >= double(kFirstTop) && (std::isfinite(peoplePerSheet) || counter_ == 0);
+    // A whole count's sheet is full after that many blocks, so its tops stay however close to the
+    // foot they come; any other block needs room for its first line above the foot.
+    const bool wholeCount =
+        peoplePerSheet >= 1 && std::isfinite(peoplePerSheet) && std::floor(peoplePerSheet) == peoplePerSheet;
+    if (onSheet && (wholeCount || drawnTop + kLineHeight <= kFirstTop + kHeight)) {
+        return {.top = drawnTop, .nextPageFirst = false};
     }
     const bool nextPage = sheetHasBlocks_;
     counter_ = 0;

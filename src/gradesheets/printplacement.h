@@ -12,6 +12,8 @@ public:
     static constexpr std::int64_t kFirstTop = 36;
     static constexpr std::int64_t kWidth = 540;
     static constexpr std::int64_t kHeight = 720;
+    // One line of the 12-point print font.
+    static constexpr std::int64_t kLineHeight = 12;
 
     struct Place {
         std::int64_t top = kFirstTop;
@@ -19,9 +21,10 @@ public:
         bool nextPageFirst = false;
     };
 
-    // The top of the next block for peoplePerSheet people a sheet. A people-per-sheet value that
-    // would put the block off the sheet (not a whole number, zero, negative) sends the block
-    // to the top of a fresh sheet instead of losing it.
+    // The top of the next block for peoplePerSheet people a sheet. A block that would start off
+    // the sheet or too low for its first line (a count that is not a whole number, zero, negative
+    // or not finite) goes to the top of a fresh sheet instead of being lost. A whole count keeps
+    // its tops however close they are: its sheet is full after exactly that many blocks.
     Place place(double peoplePerSheet);
 
     // Records the block as drawn; true when that filled the sheet and the next block starts a
