@@ -106,6 +106,17 @@ void TestGradeFile::decoding_data() {
         << bytesOf({0xFF, 0xFE, 'a', 0, 'b'}) << QString(QStringLiteral("a") + replacement);
     QTest::newRow("UTF-16BE") << bytesOf({0xFE, 0xFF, 0, 'a', 0xD8, 0x35, 0xDC, 0x9C})
                               << QString::fromUcs4(U"a\U0001D49C");
+    QTest::newRow("UTF-16LE lone high surrogate before a letter is replaced")
+        << bytesOf({0xFF, 0xFE, 0x3D, 0xD8, '\t', 0, 'a', 0}) << QString(replacement + QStringLiteral("\ta"));
+    QTest::newRow("UTF-16LE lone high then lone low across a tab stay two")
+        << bytesOf({0xFF, 0xFE, 0x3D, 0xD8, '\t', 0, 0x9C, 0xDC})
+        << QString(replacement + u'\t' + replacement);
+    QTest::newRow("UTF-16BE lone low surrogate first is replaced")
+        << bytesOf({0xFE, 0xFF, 0xDC, 0x9C, 0, 'a'}) << QString(replacement + QStringLiteral("a"));
+    QTest::newRow("UTF-16BE lone high surrogate last is replaced")
+        << bytesOf({0xFE, 0xFF, 0, 'a', 0xD8, 0x35}) << QString(QStringLiteral("a") + replacement);
+    QTest::newRow("UTF-16LE mark and one odd byte") << bytesOf({0xFF, 0xFE, 'a'}) << QString(replacement);
+    QTest::newRow("UTF-16BE mark and one odd byte") << bytesOf({0xFE, 0xFF, 'a'}) << QString(replacement);
     QTest::newRow("NUL bytes are UTF-8")
         << QByteArray("a\0b", 3) << QString(QStringLiteral("a") + QChar(0) + u'b');
 }

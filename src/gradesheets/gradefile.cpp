@@ -30,6 +30,26 @@ QString decode(QStringConverter::Encoding encoding, QByteArrayView bytes, bool* 
     return text;
 }
 
+// Qt's UTF-16 decoder lets unpaired surrogates through; left alone, a lone high surrogate at a
+// field's end would pair with a lone low one at the next field's start on a page line. A last
+// odd byte is an incomplete character, even when it follows the mark alone.
+QString decodeUtf16(QStringConverter::Encoding encoding, QByteArrayView bytes) {
+    const qsizetype whole = bytes.size() - bytes.size() % 2;
+    QString text = decode(encoding, bytes.first(whole));
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            ++i;
+        } else if (c.isSurrogate()) {
+            text[i] = QChar::ReplacementCharacter;
+        }
+    }
+    if (whole < bytes.size()) {
+        text += QChar::ReplacementCharacter;
+    }
+    return text;
+}
+
 } // namespace
 
 QString DecodeWindows1252(QByteArrayView bytes) {
@@ -48,10 +68,10 @@ QString DecodeGradeFile(QByteArrayView bytes) {
         return decode(QStringConverter::Utf8, bytes.sliced(3));
     }
     if (bytes.startsWith("\xFF\xFE")) {
-        return decode(QStringConverter::Utf16LE, bytes.sliced(2));
+        return decodeUtf16(QStringConverter::Utf16LE, bytes.sliced(2));
     }
     if (bytes.startsWith("\xFE\xFF")) {
-        return decode(QStringConverter::Utf16BE, bytes.sliced(2));
+        return decodeUtf16(QStringConverter::Utf16BE, bytes.sliced(2));
     }
     bool valid = false;
     QString text = decode(QStringConverter::Utf8, bytes, &valid);

@@ -14,8 +14,8 @@ namespace gradesheets {
 // The text of a grade file's bytes. A byte-order mark decides the encoding (UTF-8, UTF-16LE or
 // UTF-16BE) and is not part of the text; without one, bytes that are valid UTF-8 are read as
 // UTF-8 and anything else as Windows-1252, the encoding of the legacy spreadsheet exports.
-// Nothing is lost: an invalid sequence under a mark, or a last odd byte of UTF-16, becomes
-// U+FFFD, and every byte has a Windows-1252 character.
+// Nothing is lost: an invalid sequence under a mark, an unpaired surrogate or a last odd byte
+// of UTF-16 becomes U+FFFD, and every byte has a Windows-1252 character.
 QString DecodeGradeFile(QByteArrayView bytes);
 
 // Windows-1252 decoding on every platform, whatever codecs Qt was built with. The five bytes
