@@ -14,11 +14,17 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 using gradesheets::Window1;
 
 namespace {
 
-enum class Source { File, Folder, Unreadable };
+enum class Source { File, Folder, Unreadable, NamedPipe, Device };
+
+const QString kTwoPeople = QStringLiteral(TOLVANE_FIXTURES "/two-people.txt");
 
 QString blanks(qsizetype n) {
     return QString(n, u' ');
@@ -101,10 +107,19 @@ void TestBadInput::hostileFile_data() {
         << 50000ll << 1ll << qsizetype(99998) << QStringList{blanks(5) + "x", "\f", blanks(5) + "x"}
         << QString();
 
-    QTest::newRow("a folder") << Source::Folder << QByteArray() << 0ll << 0ll << qsizetype(0) << QStringList{}
-                              << QStringLiteral("it is a folder");
-    QTest::newRow("unreadable") << Source::Unreadable << QByteArray("Name\tA\nAnn\t1\n") << 0ll << 0ll
-                                << qsizetype(0) << QStringList{} << QStringLiteral("Permission denied");
+    // Refused: nothing is loaded, and the pages of the file read before stay.
+    const QStringList oldPages{blanks(5) + "Ann", pairLine("HW1", "9", "HW2", "10"), "\f"};
+    const auto refused = [&](const char* name, Source source, const char* error) {
+        QTest::newRow(name) << source << QByteArray("Name\tA\nAnn\t1\n") << 0ll << 3ll << qsizetype(3)
+                            << oldPages << QString::fromUtf8(error);
+    };
+    refused("a folder", Source::Folder, "it is a folder");
+    refused("unreadable", Source::Unreadable, "Permission denied");
+#ifdef Q_OS_UNIX
+    // Opening a named pipe waits for a writer for good; a device such as /dev/zero never ends.
+    refused("a named pipe", Source::NamedPipe, "not a regular file");
+    refused("a device", Source::Device, "not a regular file");
+#endif
 }
 
 void TestBadInput::hostileFile() {
@@ -118,16 +133,32 @@ void TestBadInput::hostileFile() {
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    QString path = dir.path();
-    if (source != Source::Folder) {
-        path = dir.filePath(QStringLiteral("grades.txt"));
+    QString path = dir.filePath(QStringLiteral("grades.txt"));
+    switch (source) {
+    case Source::Folder:
+        path = dir.path();
+        break;
+    case Source::Device:
+        path = QStringLiteral("/dev/zero");
+        break;
+    case Source::NamedPipe:
+#ifdef Q_OS_UNIX
+        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+#endif
+        break;
+    case Source::File:
+    case Source::Unreadable: {
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        break;
+    }
     }
 
     testing::TestApp t;
     Window1& w = t.app().ImplicitWindow1();
     w.CheckBox1()->setChecked(false); // nothing loaded yet: no rebuild
+    t.dialogs.openAnswers.push_back(kTwoPeople);
+    w.PushButtonOpen()->click();
     if (source == Source::Unreadable) {
         // Tests run as root, who can read a file of mode 000.
         t.app().services().readFile = [](const QString& p) -> QByteArray {
@@ -155,7 +186,7 @@ void TestBadInput::hostileFile() {
 
     // Still running: the next, ordinary file reads as ever.
     t.app().services().readFile = platform::ReadWholeFile;
-    t.dialogs.openAnswers.push_back(QStringLiteral(TOLVANE_FIXTURES "/two-people.txt"));
+    t.dialogs.openAnswers.push_back(kTwoPeople);
     w.PushButtonOpen()->click();
     QCOMPARE(t.dialogs.errors.size(), error.isEmpty() ? std::size_t(0) : std::size_t(1));
     QCOMPARE(w.person, 2);

@@ -8,6 +8,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 using gradesheets::DecodeGradeFile;
 using platform::CellTable;
 
@@ -221,6 +225,15 @@ void TestGradeFile::unreadableFiles_data() {
                             << "folder";
     QTest::newRow("no permission") << "no permission"
                                    << "Permission denied";
+#ifdef Q_OS_UNIX
+    // Opening either would hang or read without end.
+    QTest::newRow("named pipe") << "named pipe"
+                                << "not a regular file";
+    QTest::newRow("device") << "device"
+                            << "not a regular file";
+    QTest::newRow("link to a device") << "link to a device"
+                                      << "not a regular file";
+#endif
 }
 
 void TestGradeFile::unreadableFiles() {
@@ -239,6 +252,15 @@ void TestGradeFile::unreadableFiles() {
             QSKIP("this user may read any file (the window tests cover the case through their seam)");
         }
     }
+#ifdef Q_OS_UNIX
+    if (kind == u"named pipe") {
+        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (kind == u"device") {
+        path = QStringLiteral("/dev/zero");
+    } else if (kind == u"link to a device") {
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+    }
+#endif
     try {
         platform::ReadWholeFile(path);
         QFAIL("no exception");

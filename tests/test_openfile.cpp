@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <new>
+
 using gradesheets::Window1;
 
 using testing::rowsOf;
@@ -70,6 +72,7 @@ private slots:
     void cancelAfterAReadKeepsTheOldPages();
     void failedReadReportsAndKeepsTheOldPages_data();
     void failedReadReportsAndKeepsTheOldPages();
+    void runningOutOfMemoryIsReportedInPlainWords();
     void secondNarrowerFileLeavesNothingOfTheFirst();
     void boundsGrowAndStay();
     void emptyFile();
@@ -155,6 +158,21 @@ void TestOpenFile::failedReadReportsAndKeepsTheOldPages() {
     QCOMPARE(t.dialogs.errors[0].title, QStringLiteral("File error"));
     QVERIFY2(t.dialogs.errors[0].message.contains(QDir::toNativeSeparators(path)),
              qPrintable(t.dialogs.errors[0].message));
+    verifyNothingLoadedButKept(w, before);
+}
+
+void TestOpenFile::runningOutOfMemoryIsReportedInPlainWords() {
+    testing::TestApp t;
+    Window1& w = t.app().ImplicitWindow1();
+    open(t, w, fixture("two-people.txt"));
+    const Kept before = keptOf(w);
+    t.app().services().readFile = [](const QString&) -> QByteArray { throw std::bad_alloc(); };
+
+    open(t, w, fixture("two-people.txt"));
+    QCOMPARE(t.dialogs.errors.size(), std::size_t(1));
+    const QString message = t.dialogs.errors[0].message;
+    QVERIFY2(message.startsWith(QStringLiteral("Tolvane ran out of memory")), qPrintable(message));
+    QVERIFY2(!message.contains(QStringLiteral("bad_alloc")), qPrintable(message));
     verifyNothingLoadedButKept(w, before);
 }
 

@@ -10,6 +10,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <new>
+
 using gradesheets::Window1;
 
 namespace {
@@ -185,12 +187,15 @@ void TestStartup::failureInACommandIsReportedAndTheProgramGoesOn() {
         [] { throw platform::IOException(QStringLiteral("Cannot open /x/grades.txt: denied")); }));
     QVERIFY(!reporter.run([] { throw std::runtime_error("plain failure"); }));
     QVERIFY(!reporter.run([] { throw 42; }));
+    QVERIFY(!reporter.run([] { throw std::bad_alloc(); }));
     QVERIFY(reporter.run([] {}));
-    QCOMPARE(t.dialogs.errors.size(), std::size_t(3));
+    QCOMPARE(t.dialogs.errors.size(), std::size_t(4));
     QCOMPARE(t.dialogs.errors[0].message, QStringLiteral("Cannot open /x/grades.txt: denied"));
     QCOMPARE(t.dialogs.errors[0].title, QStringLiteral("File error"));
     QCOMPARE(t.dialogs.errors[1].message, QStringLiteral("plain failure"));
     QVERIFY(!t.dialogs.errors[2].message.isEmpty());
+    QVERIFY2(t.dialogs.errors[3].message.startsWith(QStringLiteral("Tolvane ran out of memory")),
+             qPrintable(t.dialogs.errors[3].message));
 }
 
 void TestStartup::windowWhoseBuildingFailsIsDiscarded() {

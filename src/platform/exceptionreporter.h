@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <exception>
+#include <new>
 #include <utility>
 
 namespace platform {
@@ -24,6 +25,11 @@ public:
             return true;
         } catch (const RuntimeException& e) {
             report(e.kind(), e.message());
+        } catch (const std::bad_alloc&) {
+            // What the work held is released by now, so there is memory enough to say so.
+            report(QStringLiteral("Out of memory"),
+                   QStringLiteral("Tolvane ran out of memory and could not finish. Close other programs "
+                                  "or choose a smaller file, then try again."));
         } catch (const std::exception& e) {
             report(QStringLiteral("Error"), QString::fromLocal8Bit(e.what()));
         } catch (...) {

@@ -18,8 +18,14 @@ namespace {
 } // namespace
 
 QByteArray ReadWholeFile(const QString& path) {
-    if (QFileInfo(path).isDir()) {
+    // Checked before opening: opening a named pipe waits for a writer for good, and a device
+    // such as /dev/zero never ends. A missing file is left to the open, which says so.
+    const QFileInfo info(path);
+    if (info.isDir()) {
         cannotRead(path, QStringLiteral("it is a folder, not a file"), QFileDevice::OpenError);
+    }
+    if (info.exists() && !info.isFile()) {
+        cannotRead(path, QStringLiteral("it is not a regular file"), QFileDevice::OpenError);
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
