@@ -4,12 +4,18 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
 #ifdef Q_OS_UNIX
 #include <csignal>
 #include <sys/resource.h>
+#endif
+#ifdef Q_OS_LINUX
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #endif
 
 using gradesheets::OutputRows;
@@ -52,6 +58,35 @@ private:
 };
 #endif
 
+#ifdef Q_OS_LINUX
+// Makes this thread obey file permissions even as root, by setting aside the capability that
+// overrides them until the end of the scope; an ordinary user obeys them anyway.
+class ObeyFilePermissions final {
+public:
+    ObeyFilePermissions() {
+        if (syscall(SYS_capget, &header_, saved_) != 0) {
+            return;
+        }
+        __user_cap_data_struct reduced[2] = {saved_[0], saved_[1]};
+        reduced[CAP_TO_INDEX(CAP_DAC_OVERRIDE)].effective &= ~CAP_TO_MASK(CAP_DAC_OVERRIDE);
+        changed_ = syscall(SYS_capset, &header_, reduced) == 0;
+    }
+    ~ObeyFilePermissions() {
+        if (changed_) {
+            syscall(SYS_capset, &header_, saved_);
+        }
+    }
+    Q_DISABLE_COPY_MOVE(ObeyFilePermissions)
+
+private:
+    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct saved_[2]{};
+    bool changed_ = false;
+};
+#else
+struct ObeyFilePermissions {};
+#endif
+
 } // namespace
 
 class TestPagesFile : public QObject {
@@ -62,6 +97,8 @@ private slots:
     void rowCountIsAskedBeforeEveryRow();
     void failedWriteKeepsTheOldFile_data();
     void failedWriteKeepsTheOldFile();
+    void folderThatTakesNoNewFile_data();
+    void folderThatTakesNoNewFile();
 };
 
 void TestPagesFile::writesEveryNonEmptyRowAsOneLine_data() {
@@ -157,6 +194,51 @@ void TestPagesFile::failedWriteKeepsTheOldFile() {
     QCOMPARE(contentOf(dir.filePath(QStringLiteral("Gradesheets.txt"))), old);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
              QStringList{QStringLiteral("Gradesheets.txt")});
+}
+
+void TestPagesFile::folderThatTakesNoNewFile_data() {
+    QTest::addColumn<QString>("existing");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("writable file: written in place") << "writable" << true;
+    QTest::newRow("read-only file: refused, kept") << "read-only" << false;
+    QTest::newRow("no file yet: refused") << "none" << false;
+}
+
+void TestPagesFile::folderThatTakesNoNewFile() {
+    QFETCH(QString, existing);
+    QFETCH(bool, saved);
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("class"));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("class")));
+    const QString path = folder + QStringLiteral("/Gradesheets.txt");
+    const QByteArray old = QByteArrayLiteral("the pages saved before, longer than the new ones");
+    if (existing != u"none") {
+        writeBytes(path, old);
+        if (existing == u"read-only") {
+            QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        }
+    }
+    const auto readable = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
+                          QFile::ReadOther | QFile::ExeOther;
+    QVERIFY(QFile::setPermissions(folder, readable));
+    const auto restore = qScopeGuard([&] { QFile::setPermissions(folder, readable | QFile::WriteOwner); });
+
+    const ObeyFilePermissions obey;
+    if (QFile probe(folder + QStringLiteral("/probe")); probe.open(QIODevice::WriteOnly)) {
+        probe.remove();
+        QSKIP("this user may create files in any folder");
+    }
+    try {
+        WritePagesFile(path, rowsOf({QStringLiteral("new")}));
+        QVERIFY(saved);
+        QCOMPARE(contentOf(path), QByteArray("new" + kEol));
+    } catch (const platform::IOException& e) {
+        QVERIFY2(!saved, qPrintable(e.message()));
+        QVERIFY2(e.message().contains(QDir::toNativeSeparators(path)), qPrintable(e.message()));
+        QCOMPARE(contentOf(path), existing == u"none" ? QByteArray("<missing>") : old);
+    }
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+             existing == u"none" ? QStringList{} : QStringList{QStringLiteral("Gradesheets.txt")});
 }
 
 QTEST_MAIN(TestPagesFile)

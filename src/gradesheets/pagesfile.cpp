@@ -3,6 +3,7 @@
 #include "platform/exceptions.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace gradesheets {
@@ -21,6 +22,12 @@ namespace {
 
 void WritePagesFile(const QString& path, const OutputRows& rows) {
     QSaveFile file(path);
+    // The file appears whole or not at all, through a temporary file beside it. A shared folder
+    // may let a user replace a file there but not create one; only then, and only for an existing
+    // file the user may write, is it written in place, which loses the old content should the
+    // write fail half-way.
+    const QFileInfo target(path);
+    file.setDirectWriteFallback(target.isFile() && target.isWritable());
     // Unbuffered, so a write cut short (a full disk) shows in the count instead of passing
     // unnoticed through Qt's buffer.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Unbuffered)) {
