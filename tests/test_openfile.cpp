@@ -3,6 +3,7 @@
 #include "support/testapp.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
@@ -73,6 +74,7 @@ private slots:
     void failedReadReportsAndKeepsTheOldPages_data();
     void failedReadReportsAndKeepsTheOldPages();
     void runningOutOfMemoryIsReportedInPlainWords();
+    void busyCursorShowsWhileReadingAndNeverOverADialog();
     void secondNarrowerFileLeavesNothingOfTheFirst();
     void boundsGrowAndStay();
     void emptyFile();
@@ -174,6 +176,31 @@ void TestOpenFile::runningOutOfMemoryIsReportedInPlainWords() {
     QVERIFY2(message.startsWith(QStringLiteral("Tolvane ran out of memory")), qPrintable(message));
     QVERIFY2(!message.contains(QStringLiteral("bad_alloc")), qPrintable(message));
     verifyNothingLoadedButKept(w, before);
+}
+
+void TestOpenFile::busyCursorShowsWhileReadingAndNeverOverADialog() {
+    testing::TestApp t;
+    Window1& w = t.app().ImplicitWindow1();
+    std::vector<int> shapesWhileReading;
+    bool fail = false;
+    t.app().services().readFile = [&](const QString& path) {
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        shapesWhileReading.push_back(cursor ? cursor->shape() : -1);
+        if (fail) {
+            throw platform::IOException(QStringLiteral("The file could not be read: Input/output error."));
+        }
+        return platform::ReadWholeFile(path);
+    };
+
+    open(t, w, fixture("two-people.txt"));
+    QCOMPARE(w.person, 2);
+    QVERIFY(!QGuiApplication::overrideCursor());
+    fail = true;
+    open(t, w, fixture("two-people.txt"));
+    QCOMPARE(t.dialogs.errors.size(), std::size_t(1));
+    QVERIFY(!QGuiApplication::overrideCursor());
+    QCOMPARE(shapesWhileReading, (std::vector<int>{Qt::WaitCursor, Qt::WaitCursor}));
+    QCOMPARE(t.dialogs.shownUnderBusyCursor, 0);
 }
 
 void TestOpenFile::secondNarrowerFileLeavesNothingOfTheFirst() {

@@ -4,12 +4,16 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
+#include <memory>
 
 using gradesheets::Window1;
 
@@ -44,6 +48,7 @@ private slots:
     void savesThePagesAsShown();
     void saveDialogProposesTheNameAndCancelDoesNothing();
     void failedSaveIsReported();
+    void busyCursorShowsWhileSavingAndNeverOverADialog();
 };
 
 void TestSave::cleanup() {
@@ -120,6 +125,36 @@ void TestSave::failedSaveIsReported() {
     QCOMPARE(t.dialogs.errors.front().title, QStringLiteral("File error"));
     QVERIFY(t.dialogs.errors.front().message.contains(QDir::toNativeSeparators(path)));
     QCOMPARE(contentOf(fixture("heading-only.txt")), QByteArray("Name\tQuiz\n"));
+    QVERIFY(!QGuiApplication::overrideCursor());
+    QCOMPARE(t.dialogs.shownUnderBusyCursor, 0);
+}
+
+void TestSave::busyCursorShowsWhileSavingAndNeverOverADialog() {
+    // Rows that note the cursor as the save asks for them.
+    struct NotingRows final : platform::RowSource {
+        mutable std::vector<int> shapes;
+        qsizetype rowCount() const override { return 2; }
+        QString rowText(qsizetype row) const override {
+            const QCursor* cursor = QGuiApplication::overrideCursor();
+            shapes.push_back(cursor ? cursor->shape() : -1);
+            return QString::number(row);
+        }
+    };
+    testing::TestApp t;
+    Window1& w = windowWith(t, "two-people-four-columns.txt");
+    const auto rows = std::make_shared<NotingRows>();
+    w.ListBox2()->setRowSource(rows);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Gradesheets.txt"));
+    t.dialogs.saveAnswers.push_back(path);
+    w.PushButtonSave()->click();
+
+    QVERIFY(t.dialogs.errors.empty());
+    QCOMPARE(contentOf(path), QByteArray("0" + kEol + "1" + kEol));
+    QVERIFY(!rows->shapes.empty());
+    QVERIFY(std::ranges::all_of(rows->shapes, [](int shape) { return shape == Qt::WaitCursor; }));
+    QVERIFY(!QGuiApplication::overrideCursor());
+    QCOMPARE(t.dialogs.shownUnderBusyCursor, 0);
 }
 
 QTEST_MAIN(TestSave)

@@ -1,6 +1,7 @@
 #include "app/app.h"
 #include "gradesheets/gradefile.h"
 #include "gradesheets/window1.h"
+#include "platform/busycursor.h"
 
 #include <QPushButton>
 
@@ -29,6 +30,8 @@ void Window1::processopen() {
     if (!path) {
         return;
     }
+    // A large book takes seconds to read and lay out; the dialog is closed by now.
+    const platform::BusyCursor busy;
     const QString text = DecodeGradeFile(services.readFile(*path));
     nxmax = 0;
     a.clear();

@@ -1,5 +1,6 @@
 #include "gradesheets/pagebuilder.h"
 #include "gradesheets/window1.h"
+#include "platform/busycursor.h"
 #include "platform/textops.h"
 
 #include <QCheckBox>
@@ -11,6 +12,7 @@
 namespace gradesheets {
 
 void Window1::processchange() {
+    const platform::BusyCursor busy;
     auto* output = ListBox2();
     PageLayout layout{.cells = a,
                       .person = person,

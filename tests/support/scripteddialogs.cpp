@@ -1,5 +1,7 @@
 #include "support/scripteddialogs.h"
 
+#include <QGuiApplication>
+
 namespace testing {
 namespace {
 
@@ -12,20 +14,27 @@ std::optional<QString> next(std::deque<std::optional<QString>>& answers) {
     return answer;
 }
 
+bool busyCursorUp() {
+    return QGuiApplication::overrideCursor() != nullptr;
+}
+
 } // namespace
 
 std::optional<QString> ScriptedDialogs::openFile(QWidget*, const QStringList& nameFilters) {
+    shownUnderBusyCursor += busyCursorUp();
     openFilters.push_back(nameFilters);
     return next(openAnswers);
 }
 
 std::optional<QString> ScriptedDialogs::saveFile(QWidget*, const QStringList& nameFilters,
                                                  const QString& proposedName) {
+    shownUnderBusyCursor += busyCursorUp();
     saveRequests.emplace_back(nameFilters, proposedName);
     return next(saveAnswers);
 }
 
 void ScriptedDialogs::showError(QWidget*, const QString& title, const QString& message) {
+    shownUnderBusyCursor += busyCursorUp();
     errors.push_back({title, message});
 }
 

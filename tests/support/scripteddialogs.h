@@ -23,6 +23,8 @@ public:
     std::vector<QStringList> openFilters;
     std::vector<std::pair<QStringList, QString>> saveRequests; // filters, proposed name
     std::vector<Error> errors;
+    // Dialogs shown while the busy cursor was up, which would hide that the program waits on the user.
+    int shownUnderBusyCursor = 0;
 
     std::optional<QString> openFile(QWidget* parent, const QStringList& nameFilters) override;
     std::optional<QString> saveFile(QWidget* parent, const QStringList& nameFilters,
