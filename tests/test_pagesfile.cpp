@@ -1,5 +1,6 @@
 #include "gradesheets/pagesfile.h"
 #include "platform/exceptions.h"
+#include "support/filesizelimit.h"
 #include "support/savedfile.h"
 
 #include <QDir>
@@ -8,10 +9,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#ifdef Q_OS_UNIX
-#include <csignal>
-#include <sys/resource.h>
-#endif
 #ifdef Q_OS_LINUX
 #include <linux/capability.h>
 #include <sys/syscall.h>
@@ -25,6 +22,9 @@ namespace {
 
 const QByteArray kEol = testing::kPlatformLineEnd;
 using testing::contentOf;
+#ifdef Q_OS_UNIX
+using testing::FileSizeLimit;
+#endif
 
 OutputRows rowsOf(const QStringList& rows) {
     return {.count = [rows] { return rows.size(); }, .text = [rows](qsizetype i) { return rows.at(i); }};
@@ -35,28 +35,6 @@ void writeBytes(const QString& path, const QByteArray& bytes) {
     QVERIFY(file.open(QIODevice::WriteOnly));
     QCOMPARE(file.write(bytes), bytes.size());
 }
-
-#ifdef Q_OS_UNIX
-// Makes every write beyond a few bytes fail, as a full disk would, even for root.
-class FileSizeLimit final {
-public:
-    FileSizeLimit() {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        previous_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit small = saved_;
-        small.rlim_cur = 16;
-        setrlimit(RLIMIT_FSIZE, &small);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previous_);
-    }
-
-private:
-    rlimit saved_{};
-    void (*previous_)(int) = nullptr;
-};
-#endif
 
 #ifdef Q_OS_LINUX
 // Makes this thread obey file permissions even as root, by setting aside the capability that

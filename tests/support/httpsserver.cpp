@@ -6,6 +6,7 @@
 #include <QSslKey>
 #include <QSslSocket>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <utility>
@@ -25,6 +26,8 @@ QByteArray reasonFor(int status) {
     switch (status) {
     case 200:
         return "OK";
+    case 302:
+        return "Found";
     case 404:
         return "Not Found";
     default:
@@ -40,6 +43,7 @@ HttpsServer::HttpsServer(const QString& certificateFile, const QString& keyFile)
     config.setPrivateKey(QSslKey(readFile(keyFile), QSsl::Ec, QSsl::Pem));
     config.setPeerVerifyMode(QSslSocket::VerifyNone);
     server_.setSslConfiguration(config);
+    connect(&server_, &QSslServer::startedEncryptionHandshake, this, &HttpsServer::connectionStarted);
     connect(&server_, &QTcpServer::pendingConnectionAvailable, this, [this] {
         while (QTcpSocket* s = server_.nextPendingConnection()) {
             serve(static_cast<QSslSocket*>(s));
@@ -82,10 +86,19 @@ void HttpsServer::answer(QSslSocket* socket, const QByteArray& head) {
     if (r.silent) {
         return;
     }
-    QByteArray response =
-        "HTTP/1.1 " + QByteArray::number(r.status) + ' ' + reasonFor(r.status) +
-        "\r\nContent-Type: text/plain\r\nContent-Length: " + QByteArray::number(r.body.size()) +
-        "\r\nConnection: close\r\n\r\n";
+    const qint64 length = r.streamBytes >= 0 ? r.streamBytes : r.body.size();
+    QByteArray response = "HTTP/1.1 " + QByteArray::number(r.status) + ' ' + reasonFor(r.status) +
+                          "\r\nContent-Type: text/plain\r\nContent-Length: " + QByteArray::number(length) +
+                          "\r\nConnection: close\r\n";
+    if (!r.location.isEmpty()) {
+        response += "Location: " + r.location + "\r\n";
+    }
+    response += "\r\n";
+    if (r.streamBytes >= 0) {
+        socket->write(response);
+        stream(socket, r.streamBytes);
+        return;
+    }
     if (r.holdAfter < 0) {
         socket->write(response + r.body);
         socket->disconnectFromHost();
@@ -98,6 +111,36 @@ void HttpsServer::answer(QSslSocket* socket, const QByteArray& head) {
         return;
     }
     held_.append({socket, r.body.mid(r.holdAfter)});
+}
+
+QByteArray HttpsServer::generatedBytes(qint64 offset, qint64 size) {
+    QByteArray bytes(size, '\0');
+    for (qint64 i = 0; i < size; ++i) {
+        bytes[i] = char((offset + i) % 251);
+    }
+    return bytes;
+}
+
+void HttpsServer::stream(QSslSocket* socket, qint64 size) {
+    // Topped up whenever the socket's buffers run low, so the server keeps only a little in
+    // memory however long the body.
+    // A whole number of the pattern's 251-byte periods, so every chunk starts alike.
+    static constexpr qint64 kChunk = 251 * 4096;
+    static const QByteArray chunk = generatedBytes(0, kChunk);
+    auto sent = std::make_shared<qint64>(0);
+    const auto topUp = [this, socket, size, sent] {
+        while (*sent < size && socket->bytesToWrite() + socket->encryptedBytesToWrite() < kChunk) {
+            const qint64 n = std::min(kChunk, size - *sent);
+            socket->write(chunk.constData(), n);
+            *sent += n;
+            streamedBytes += n;
+            if (*sent == size) {
+                socket->disconnectFromHost();
+            }
+        }
+    };
+    connect(socket, &QSslSocket::encryptedBytesWritten, this, topUp);
+    topUp();
 }
 
 void HttpsServer::release() {

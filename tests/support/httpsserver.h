@@ -18,14 +18,22 @@ class HttpsServer final : public QObject {
 public:
     struct Route {
         int status = 200;
-        QByteArray body;
+        QByteArray body{};
         // Sends this many bytes of the body, then holds the rest until release(); -1: all at once.
         qsizetype holdAfter = -1;
         // With holdAfter: drops the connection there instead of holding.
         bool dropAtHold = false;
         // Never answers.
         bool silent = false;
+        // Sent as the Location header, for a redirect.
+        QByteArray location{};
+        // In place of body: this many bytes of generatedBytes(), sent as fast as the client
+        // takes them and never held whole.
+        qint64 streamBytes = -1;
     };
+
+    // The content of a streamed body from offset on.
+    static QByteArray generatedBytes(qint64 offset, qint64 size);
 
     // The certificate and key files (PEM) the server presents.
     HttpsServer(const QString& certificateFile, const QString& keyFile);
@@ -42,6 +50,12 @@ public:
 
     // The paths requested so far, in order.
     QStringList requests;
+    // Bytes of streamed bodies handed to the network so far.
+    qint64 streamedBytes = 0;
+
+signals:
+    // A client has connected; its handshake has yet to succeed.
+    void connectionStarted();
 
 private:
     struct Held {
@@ -50,6 +64,7 @@ private:
     };
     void serve(QSslSocket* socket);
     void answer(QSslSocket* socket, const QByteArray& head);
+    void stream(QSslSocket* socket, qint64 size);
 
     QSslServer server_;
     QHash<QString, Route> routes_;
