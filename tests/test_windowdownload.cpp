@@ -1,10 +1,13 @@
 #include "gradesheets/window1.h"
+#include "platform/peakmemory.h"
+#include "support/filesizelimit.h"
 #include "support/httpsserver.h"
 #include "support/savedfile.h"
 #include "support/testapp.h"
 #include "update/windowdownload.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -13,16 +16,22 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSslCertificate>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <limits>
 #include <memory>
+#include <optional>
 
 using testing::HttpsServer;
 using update::WindowDownload;
+
+Q_DECLARE_METATYPE(HttpsServer::Route)
 
 namespace {
 
@@ -60,11 +69,33 @@ struct Fixture {
         return t.app().openWindowDownload();
     }
 
+    // Answers path with a redirect of the given kind: to the same file without encryption, to
+    // itself (a loop without end), or to the same file on a server whose certificate nothing
+    // trusts. An empty kind answers with route as it is.
+    void serve(const QString& path, HttpsServer::Route route, const QString& redirect) {
+        const QString file = path.mid(HttpsServer::folderPath({}).size());
+        QString target;
+        if (redirect == QLatin1String("to http")) {
+            target = server.folderUrl().replace(QStringLiteral("https:"), QStringLiteral("http:")) + file;
+        } else if (redirect == QLatin1String("to itself")) {
+            target = server.folderUrl() + file;
+        } else if (redirect == QLatin1String("to an untrusted server")) {
+            untrusted.emplace(certFile("untrusted.crt"), certFile("untrusted.key"));
+            untrusted->route(path, route);
+            target = untrusted->folderUrl() + file;
+        }
+        if (!target.isEmpty()) {
+            route = HttpsServer::Route{.status = 302, .location = target.toLatin1()};
+        }
+        server.route(path, std::move(route));
+    }
+
     QString archivePath() const { return QDir(t.shell.folder).filePath(QStringLiteral("Tolvane.zip")); }
     QStringList desktopFiles() const { return QDir(t.shell.folder).entryList(QDir::Files | QDir::Hidden); }
 
     testing::TestApp t;
     HttpsServer server;
+    std::optional<HttpsServer> untrusted;
     QTemporaryDir desktopParent;
 };
 
@@ -87,15 +118,20 @@ private slots:
     void noNetworkSendsNoRequest();
     void failedCheckIsReportedAndLeavesNoWindow_data();
     void failedCheckIsReportedAndLeavesNoWindow();
+    void checkShowsTheBusyCursorWhileItWaits_data();
+    void checkShowsTheBusyCursorWhileItWaits();
     void windowStartsAtTheMainWindowsMiddle_data();
     void windowStartsAtTheMainWindowsMiddle();
     void checkWhileOpenShowsTheSameWindowWithoutARequest();
     void closeLeavesWithoutARequest();
     void checkWithTheMainWindowClosedBringsUpANewOne();
     void downloadFillsTheArchiveOpensItAndCloses();
+    void returnPressesTheDefaultButton_data();
+    void returnPressesTheDefaultButton();
     void failedDownloadOpensNothingAndKeepsTheArchive_data();
     void failedDownloadOpensNothingAndKeepsTheArchive();
     void closingStopsTheTransferAndLeavesNoFile();
+    void heldUpWritingKeepsTheWaitingDataBounded();
     void downloadAgainRestartsTheTransfer();
     void failedOpenIsReportedAndTheWindowStays();
     void connectionRefersToItsWindowWeakly();
@@ -232,26 +268,40 @@ void TestWindowDownload::noNetworkSendsNoRequest() {
 
 void TestWindowDownload::failedCheckIsReportedAndLeavesNoWindow_data() {
     QTest::addColumn<QByteArray>("cert");
-    QTest::addColumn<bool>("silent");
-    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<HttpsServer::Route>("route");
+    QTest::addColumn<QString>("redirect");
     QTest::addColumn<QString>("reason");
     const QByteArray version("2.51 March 3, 2024");
-    QTest::newRow("untrusted certificate")
-        << QByteArray("untrusted") << false << version << QStringLiteral("could not be reached");
-    QTest::newRow("no answer in time")
-        << QByteArray("trusted") << true << version << QStringLiteral("did not answer within 0.3 seconds");
-    QTest::newRow("answer without end") << QByteArray("trusted") << false << QByteArray(200 * 1024, '2')
-                                        << QStringLiteral("sent more than 64 KiB");
+    QTest::newRow("untrusted certificate") << QByteArray("untrusted") << HttpsServer::Route{.body = version}
+                                           << QString() << QStringLiteral("could not be reached securely");
+    QTest::newRow("no answer in time") << QByteArray("trusted") << HttpsServer::Route{.silent = true}
+                                       << QString() << QStringLiteral("did not answer within 0.3 seconds");
+    QTest::newRow("answer without end")
+        << QByteArray("trusted") << HttpsServer::Route{.body = QByteArray(200 * 1024, '2')} << QString()
+        << QStringLiteral("sent more than 64 KiB");
+    // Judged as a version, "2.5" would hide the newer release as an older one.
+    QTest::newRow("answer cut short after its status")
+        << QByteArray("trusted") << HttpsServer::Route{.body = version, .holdAfter = 3, .dropAtHold = true}
+        << QString() << QStringLiteral("broke off");
+    QTest::newRow("redirect to http")
+        << QByteArray("trusted") << HttpsServer::Route{.body = version} << QStringLiteral("to http")
+        << QStringLiteral("the redirect was refused as unsafe");
+    QTest::newRow("redirect loop") << QByteArray("trusted") << HttpsServer::Route{.body = version}
+                                   << QStringLiteral("to itself")
+                                   << QStringLiteral("redirected too many times");
+    QTest::newRow("redirect to an untrusted certificate")
+        << QByteArray("trusted") << HttpsServer::Route{.body = version}
+        << QStringLiteral("to an untrusted server") << QStringLiteral("which could not be reached securely");
 }
 
 void TestWindowDownload::failedCheckIsReportedAndLeavesNoWindow() {
     QFETCH(QByteArray, cert);
-    QFETCH(bool, silent);
-    QFETCH(QByteArray, body);
+    QFETCH(HttpsServer::Route, route);
+    QFETCH(QString, redirect);
     QFETCH(QString, reason);
     Fixture f(cert.constData());
     f.t.app().updateSettings().checkTimeout = std::chrono::milliseconds(300);
-    f.server.route(kVersionFile, HttpsServer::Route{.body = body, .silent = silent});
+    f.serve(kVersionFile, route, redirect);
     QVERIFY(f.check() == nullptr);
     QCOMPARE(f.t.dialogs.errors.size(), size_t(1));
     QCOMPARE(f.t.dialogs.errors[0].title, QStringLiteral("Network error"));
@@ -267,6 +317,38 @@ void TestWindowDownload::failedCheckIsReportedAndLeavesNoWindow() {
     QVERIFY(w);
     QVERIFY(w->PushButton2()->isVisible());
     QCOMPARE(f.t.dialogs.errors.size(), size_t(1));
+}
+
+void TestWindowDownload::checkShowsTheBusyCursorWhileItWaits_data() {
+    QTest::addColumn<QByteArray>("cert");
+    QTest::addColumn<HttpsServer::Route>("route");
+    QTest::addColumn<bool>("window");
+    const QByteArray version("2.51 March 3, 2024");
+    QTest::newRow("answer") << QByteArray("trusted") << HttpsServer::Route{.body = version} << true;
+    QTest::newRow("untrusted certificate")
+        << QByteArray("untrusted") << HttpsServer::Route{.body = version} << false;
+    QTest::newRow("answer cut short")
+        << QByteArray("trusted") << HttpsServer::Route{.body = version, .holdAfter = 3, .dropAtHold = true}
+        << false;
+    QTest::newRow("no answer in time")
+        << QByteArray("trusted") << HttpsServer::Route{.silent = true} << false;
+}
+
+void TestWindowDownload::checkShowsTheBusyCursorWhileItWaits() {
+    QFETCH(QByteArray, cert);
+    QFETCH(HttpsServer::Route, route);
+    QFETCH(bool, window);
+    Fixture f(cert.constData());
+    f.t.app().updateSettings().checkTimeout = std::chrono::milliseconds(300);
+    f.server.route(kVersionFile, route);
+    std::optional<Qt::CursorShape> whileWaiting;
+    connect(&f.server, &HttpsServer::connectionStarted, this, [&] {
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        whileWaiting = cursor ? cursor->shape() : Qt::ArrowCursor;
+    });
+    QCOMPARE(f.check() != nullptr, window);
+    QCOMPARE(whileWaiting, std::optional(Qt::WaitCursor));
+    QVERIFY(QGuiApplication::overrideCursor() == nullptr);
 }
 
 void TestWindowDownload::windowStartsAtTheMainWindowsMiddle_data() {
@@ -353,32 +435,135 @@ void TestWindowDownload::downloadFillsTheArchiveOpensItAndCloses() {
     QVERIFY(f.t.dialogs.errors.empty());
 }
 
+void TestWindowDownload::returnPressesTheDefaultButton_data() {
+    QTest::addColumn<bool>("offered");
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("pressed");
+    const int none = Qt::NoModifier;
+    QTest::newRow("Return, Download shown")
+        << true << "EditField1" << int(Qt::Key_Return) << none << "Download";
+    QTest::newRow("keypad Enter, Download shown")
+        << true << "EditField1" << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << "Download";
+    QTest::newRow("Return as the window opens")
+        << true << QString() << int(Qt::Key_Return) << none << "Download";
+    QTest::newRow("Return with Shift")
+        << true << "EditField1" << int(Qt::Key_Return) << int(Qt::ShiftModifier) << QString();
+    QTest::newRow("Return, Download hidden")
+        << false << "EditField1" << int(Qt::Key_Return) << none << QString();
+    // As in a dialog, a focused button takes its own Return.
+    QTest::newRow("Return on a focused Later")
+        << true << "PushButton1" << int(Qt::Key_Return) << none << "Later";
+    QTest::newRow("Return on a focused Close")
+        << false << "PushButton1" << int(Qt::Key_Return) << none << "Close";
+}
+
+void TestWindowDownload::returnPressesTheDefaultButton() {
+    QFETCH(bool, offered);
+    QFETCH(QString, focus);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, pressed);
+    Fixture f;
+    f.publish(offered ? "2.51 March 3, 2024" : "2.50 September 26, 2023");
+    f.server.route(kArchive, {.body = "zip"});
+    WindowDownload* w = f.check();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    if (!focus.isEmpty()) {
+        w->content()->findChild<QWidget*>(focus)->setFocus();
+    }
+    // Where the system sends a key: to the focused control, which passes on what it ignores.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    if (pressed == QLatin1String("Download")) {
+        QTRY_COMPARE(f.t.shell.opened, QStringList{f.archivePath()});
+        return;
+    }
+    QTest::qWait(50);
+    QVERIFY(!f.server.requests.contains(kArchive));
+    QCOMPARE(f.t.app().openWindowDownload() == nullptr, !pressed.isEmpty());
+}
+
 void TestWindowDownload::failedDownloadOpensNothingAndKeepsTheArchive_data() {
-    QTest::addColumn<int>("status");
-    QTest::addColumn<bool>("drop");
-    QTest::newRow("error status") << 404 << false;
-    QTest::newRow("connection dropped") << 200 << true;
+    QTest::addColumn<HttpsServer::Route>("route");
+    QTest::addColumn<QString>("redirect");
+    QTest::addColumn<bool>("diskFull");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<bool>("progressed");
+    const QByteArray archive = archiveBytes(50000);
+    const QString network = QStringLiteral("Network error");
+    // An error page is not the archive: it does not move the bar.
+    QTest::newRow("error status") << HttpsServer::Route{.status = 404, .body = archive} << QString() << false
+                                  << network << QStringLiteral("answered 404 Not Found; nothing was saved.")
+                                  << false;
+    QTest::newRow("connection dropped")
+        << HttpsServer::Route{.body = archive, .holdAfter = 20000, .dropAtHold = true} << QString() << false
+        << network << QStringLiteral("broke off") << true;
+    QTest::newRow("redirect to http")
+        << HttpsServer::Route{.body = archive} << QStringLiteral("to http") << false << network
+        << QStringLiteral("the redirect was refused as unsafe") << false;
+    QTest::newRow("redirect loop") << HttpsServer::Route{.body = archive} << QStringLiteral("to itself")
+                                   << false << network << QStringLiteral("redirected too many times")
+                                   << false;
+    QTest::newRow("redirect to an untrusted certificate")
+        << HttpsServer::Route{.body = archive} << QStringLiteral("to an untrusted server") << false << network
+        << QStringLiteral("which could not be reached securely") << false;
+    // The file size limit stands in for a full disk; the system names its own reason.
+    QTest::newRow("disk full")
+        << HttpsServer::Route{.body = archive} << QString() << true << QStringLiteral("File error")
+        << QStringLiteral("could not be written: %1").arg(QString::fromLocal8Bit(std::strerror(EFBIG)))
+        << false;
 }
 
 void TestWindowDownload::failedDownloadOpensNothingAndKeepsTheArchive() {
-    QFETCH(int, status);
-    QFETCH(bool, drop);
+    QFETCH(HttpsServer::Route, route);
+    QFETCH(QString, redirect);
+    QFETCH(bool, diskFull);
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    QFETCH(bool, progressed);
+#ifndef Q_OS_UNIX
+    if (diskFull) {
+        QSKIP("needs a file size limit");
+    }
+#endif
     Fixture f;
     QVERIFY(QDir().mkpath(f.t.shell.folder));
     QFile old(f.archivePath());
     QVERIFY(old.open(QIODevice::WriteOnly) && old.write("previous release") > 0);
     old.close();
-    WindowDownload* w = offerDownload(
-        f,
-        {.status = status, .body = archiveBytes(50000), .holdAfter = drop ? 20000 : -1, .dropAtHold = drop});
-    w->PushButton2()->click();
-    QTRY_COMPARE(f.t.dialogs.errors.size(), size_t(1));
-    QCOMPARE(f.t.dialogs.errors[0].title, QStringLiteral("Network error"));
+    f.publish("2.51 March 3, 2024");
+    f.serve(kArchive, route, redirect);
+    WindowDownload* w = f.check();
+    QSignalSpy progress(w->FileDownloader(), &platform::URLConnection::ReceivingProgressed);
+    QSignalSpy failed(w->FileDownloader(), &platform::URLConnection::Error);
+    {
+#ifdef Q_OS_UNIX
+        std::optional<testing::FileSizeLimit> limit;
+        if (diskFull) {
+            limit.emplace();
+        }
+#endif
+        w->PushButton2()->click();
+        QVERIFY(failed.wait());
+    }
+    QCOMPARE(f.t.dialogs.errors.size(), size_t(1));
+    QCOMPARE(f.t.dialogs.errors[0].title, kind);
+    QVERIFY2(f.t.dialogs.errors[0].message.contains(reason), qPrintable(f.t.dialogs.errors[0].message));
     QVERIFY(f.t.shell.opened.isEmpty());
     QCOMPARE(testing::contentOf(f.archivePath()), QByteArray("previous release"));
     QCOMPARE(f.desktopFiles(), QStringList{QStringLiteral("Tolvane.zip")});
+    QCOMPARE(progress.isEmpty(), !progressed);
+
+    // Back to the offered state: "Download" is a retry.
     QCOMPARE(f.t.app().openWindowDownload(), w);
-    QVERIFY(w->ProgressBar1()->isVisible());
+    QVERIFY(w->ProgressBar1()->isHidden());
+    QVERIFY(w->StaticText2()->isHidden());
+    QVERIFY(w->PushButton2()->isVisible());
+    QCOMPARE(w->ProgressBar1()->value(), 0);
+    QCOMPARE(w->ProgressBar1()->maximum(), 100);
 }
 
 void TestWindowDownload::closingStopsTheTransferAndLeavesNoFile() {
@@ -393,6 +578,40 @@ void TestWindowDownload::closingStopsTheTransferAndLeavesNoFile() {
     QCOMPARE(f.desktopFiles(), QStringList());
     QVERIFY(f.t.shell.opened.isEmpty());
     QVERIFY(f.t.dialogs.errors.empty());
+}
+
+void TestWindowDownload::heldUpWritingKeepsTheWaitingDataBounded() {
+    // TOLVANE_DOWNLOAD_MIB makes it a larger download, to measure the peak memory by hand.
+    const qint64 mib = qEnvironmentVariableIsSet("TOLVANE_DOWNLOAD_MIB")
+                           ? qEnvironmentVariableIntValue("TOLVANE_DOWNLOAD_MIB")
+                           : 64;
+    const qint64 size = mib << 20;
+    Fixture f;
+    WindowDownload* w = offerDownload(f, {.streamBytes = size});
+    platform::URLConnection* downloader = w->FileDownloader();
+    w->PushButton2()->click();
+    // As a disk whose writing stalls: the server goes on sending as fast as it is let.
+    downloader->setWritingHeld(true);
+    constexpr qint64 bound = platform::URLConnection::kReadBufferBytes;
+    QTRY_VERIFY(downloader->bytesWaiting() >= bound / 2);
+    QTest::qWait(300);
+    QVERIFY2(downloader->bytesWaiting() <= bound, qPrintable(QString::number(downloader->bytesWaiting())));
+    QVERIFY(f.server.streamedBytes < size);
+
+    downloader->setWritingHeld(false);
+    QTRY_COMPARE_WITH_TIMEOUT(f.t.shell.opened, QStringList{f.archivePath()}, 600000);
+    QFile file(f.archivePath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.size(), size);
+    // Spot checks: the start, a stretch in the middle and the end.
+    for (const qint64 at : {qint64(0), size / 2 - 1000, size - 4096}) {
+        QVERIFY(file.seek(at));
+        QCOMPARE(file.read(4096), HttpsServer::generatedBytes(at, 4096));
+    }
+    if (const auto peak = platform::PeakResidentBytes()) {
+        qInfo("download of %lld MiB: peak resident memory %lld MiB", (long long)mib,
+              (long long)(*peak >> 20));
+    }
 }
 
 void TestWindowDownload::downloadAgainRestartsTheTransfer() {

@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <utility>
+
 namespace platform {
 namespace {
 
@@ -23,6 +25,55 @@ QString seconds(std::chrono::milliseconds t) {
 
 IOException writeFailure(const QString& target, const QString& why) {
     return IOException(QStringLiteral("\"%1\" could not be written: %2").arg(target, why));
+}
+
+// Writes all of data. A write cut short (a disk that has just filled) says nothing about why, so
+// the rest is tried once more: that write fails with the system's reason.
+bool writeAll(QFileDevice& file, const QByteArray& data) {
+    qint64 written = file.write(data);
+    if (written >= 0 && written < data.size()) {
+        const qint64 more = file.write(data.constData() + written, data.size() - written);
+        written = more < 0 ? -1 : written + more;
+    }
+    return written == data.size();
+}
+
+QString writeFailureReason(const QFileDevice& file) {
+    return file.error() == QFileDevice::NoError
+               ? QStringLiteral("not everything could be written; the disk may be full")
+               : file.errorString();
+}
+
+// Whether the reply's error is only Qt's word for an error status (404 and the like) on an
+// answer that arrived whole, rather than a failure to get the answer.
+bool isStatusError(const QNetworkReply& reply) {
+    const int status = statusOf(reply).toInt();
+    return status >= 400 && reply.error() >= QNetworkReply::ContentAccessDenied;
+}
+
+// Why a request got no complete answer, naming the cause. Qt refuses a redirect to an address
+// without encryption and a chain of too many; a certificate it does not trust ends the handshake.
+QString failureOf(const QNetworkReply& reply, const QString& address) {
+    const QString reached = reply.url().toString();
+    switch (reply.error()) {
+    case QNetworkReply::InsecureRedirectError:
+        return QStringLiteral("%1 redirected to an address without encryption; the redirect was refused as "
+                              "unsafe.")
+            .arg(address);
+    case QNetworkReply::TooManyRedirectsError:
+        return QStringLiteral("%1 redirected too many times; the redirects were not followed.").arg(address);
+    case QNetworkReply::SslHandshakeFailedError:
+        if (reached != address) {
+            return QStringLiteral("%1 redirected to %2, which could not be reached securely: %3")
+                .arg(address, reached, reply.errorString());
+        }
+        return QStringLiteral("%1 could not be reached securely: %2").arg(address, reply.errorString());
+    default:
+        if (statusOf(reply).isValid()) {
+            return QStringLiteral("The answer from %1 broke off: %2").arg(address, reply.errorString());
+        }
+        return QStringLiteral("%1 could not be reached: %2").arg(address, reply.errorString());
+    }
 }
 
 struct LaterDeleter {
@@ -85,19 +136,19 @@ URLConnection::Answer URLConnection::SendSync(const QString& method, const QStri
         reply->abort();
         throw NetworkException(QStringLiteral("The request to %1 was cancelled.").arg(address));
     }
-    const QVariant status = statusOf(*reply);
-    if (!status.isValid()) {
-        throw NetworkException(
-            QStringLiteral("%1 could not be reached: %2").arg(address, reply->errorString()));
+    // A status alone is no answer: the body may have been cut short or a redirect refused.
+    if (reply->error() != QNetworkReply::NoError && !isStatusError(*reply)) {
+        throw NetworkException(failureOf(*reply, address));
     }
-    return Answer{status.toInt(), reply->readAll()};
+    return Answer{statusOf(*reply).toInt(), reply->readAll()};
 }
 
 void URLConnection::Send(const QString& method, const QString& address, const QString& target,
                          std::chrono::milliseconds timeout) {
     Disconnect();
     auto file = std::make_unique<QSaveFile>(target);
-    if (!file->open(QIODevice::WriteOnly)) {
+    // Unbuffered, so a write cut short shows at once with its reason.
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         throw writeFailure(target, file->errorString());
     }
     QNetworkRequest request{QUrl(address)};
@@ -105,7 +156,11 @@ void URLConnection::Send(const QString& method, const QString& address, const QS
     file_ = std::move(file);
     address_ = address;
     received_ = 0;
+    writingHeld_ = false;
+    finishedWhileHeld_ = false;
     reply_ = manager().sendCustomRequest(request, method.toLatin1());
+    // Without a bound Qt reads on however far the writing lags behind.
+    reply_->setReadBufferSize(kReadBufferBytes);
     connect(reply_, &QNetworkReply::readyRead, this, &URLConnection::writeArrived);
     connect(reply_, &QNetworkReply::finished, this, &URLConnection::transferFinished);
 }
@@ -121,13 +176,37 @@ void URLConnection::Disconnect() {
     file_.reset();
 }
 
+qint64 URLConnection::bytesWaiting() const {
+    return reply_ ? reply_->bytesAvailable() : 0;
+}
+
+void URLConnection::setWritingHeld(bool held) {
+    writingHeld_ = held;
+    if (held || !reply_) {
+        return;
+    }
+    if (std::exchange(finishedWhileHeld_, false)) {
+        transferFinished();
+    } else {
+        writeArrived();
+    }
+}
+
 void URLConnection::writeArrived() {
+    if (writingHeld_) {
+        return;
+    }
     const QByteArray data = reply_->readAll();
     if (data.isEmpty()) {
         return;
     }
-    if (file_->write(data) != data.size()) {
-        fail(std::make_exception_ptr(writeFailure(file_->fileName(), file_->errorString())));
+    // An error answer's body (a 404 page) is neither saved nor counted as progress.
+    const QVariant status = statusOf(*reply_);
+    if (status.isValid() && !isSuccess(status.toInt())) {
+        return;
+    }
+    if (!writeAll(*file_, data)) {
+        fail(std::make_exception_ptr(writeFailure(file_->fileName(), writeFailureReason(*file_))));
         return;
     }
     // Counted here rather than taken from Qt's progress signal, which Qt holds back while data
@@ -138,8 +217,17 @@ void URLConnection::writeArrived() {
 }
 
 void URLConnection::transferFinished() {
+    if (writingHeld_) {
+        finishedWhileHeld_ = true;
+        return;
+    }
     writeArrived();
     if (!reply_) {
+        return;
+    }
+    // The error first: a refused redirect leaves the redirect's status behind.
+    if (reply_->error() != QNetworkReply::NoError && !isStatusError(*reply_)) {
+        fail(std::make_exception_ptr(NetworkException(failureOf(*reply_, address_))));
         return;
     }
     const QVariant status = statusOf(*reply_);
@@ -150,16 +238,11 @@ void URLConnection::transferFinished() {
             QStringLiteral("%1 answered %2 %3; nothing was saved.").arg(address_).arg(code).arg(reason))));
         return;
     }
-    if (reply_->error() != QNetworkReply::NoError) {
-        fail(std::make_exception_ptr(NetworkException(
-            QStringLiteral("The transfer of %1 failed: %2").arg(address_, reply_->errorString()))));
-        return;
-    }
     reply_->deleteLater();
     reply_ = nullptr;
     const QString target = file_->fileName();
     const bool saved = file_->commit();
-    const QString why = file_->errorString();
+    const QString why = writeFailureReason(*file_);
     file_.reset();
     if (!saved) {
         emit Error(std::make_exception_ptr(writeFailure(target, why)));

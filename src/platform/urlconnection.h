@@ -34,9 +34,10 @@ public:
     ~URLConnection() override;
 
     // Blocks until the answer has arrived or the time is up; timers and painting go on meanwhile,
-    // user input waits. Any answer is returned, whatever its status; a request that gets none
-    // (refused, timed out, certificate not trusted) raises NetworkException.
-    // An answer longer than kMaxSyncAnswerBytes is refused the same way.
+    // user input waits. A complete answer is returned, whatever its status; a request that gets
+    // none, or only part of one (refused, timed out, cut short, certificate not trusted, a redirect
+    // refused), raises NetworkException. An answer longer than kMaxSyncAnswerBytes is refused the
+    // same way.
     Answer SendSync(const QString& method, const QString& address, std::chrono::milliseconds timeout);
     static constexpr qint64 kMaxSyncAnswerBytes = 64 * 1024;
 
@@ -49,6 +50,15 @@ public:
 
     // Stops a running transfer and discards what it had written.
     void Disconnect();
+
+    // How much of a transfer Qt holds in memory before it stops reading from the network until
+    // the program has written what arrived: a disk slower than the network costs no more.
+    static constexpr qint64 kReadBufferBytes = 4 * 1024 * 1024;
+    // Data that has arrived and waits to be written.
+    qint64 bytesWaiting() const;
+    // Holds up the writing, as a stalled disk would; lets a test show that the data waiting
+    // stays within kReadBufferBytes.
+    void setWritingHeld(bool held);
 
 signals:
     // total is -1 while the server has not announced it.
@@ -69,6 +79,8 @@ private:
     std::unique_ptr<QSaveFile> file_;
     QString address_;
     qint64 received_ = 0;
+    bool writingHeld_ = false;
+    bool finishedWhileHeld_ = false;
 };
 
 } // namespace platform

@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "gradesheets/window1.h"
+#include "platform/busycursor.h"
 #include "platform/controltable.h"
 #include "platform/exceptions.h"
 #include "platform/network.h"
@@ -11,6 +12,7 @@
 
 #include <QCloseEvent>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -165,9 +167,13 @@ void WindowDownload::bindEvents() {
             [this, downloader](qint64 received, qint64 total) {
                 handle([&] { FileDownloader_ReceivingProgressed(downloader, received, total); });
             });
-    // A failed transfer is reported; the window stays as it is, so the user may try again.
-    connect(downloader, &platform::URLConnection::Error, this,
-            [this](std::exception_ptr failure) { handle([&] { std::rethrow_exception(failure); }); });
+    // A failed transfer is reported; the window stays open, so the user may try again.
+    connect(downloader, &platform::URLConnection::Error, this, [this](std::exception_ptr failure) {
+        handle([&] {
+            hideDownloadProgress();
+            std::rethrow_exception(failure);
+        });
+    });
 }
 
 void WindowDownload::Layout() {
@@ -195,6 +201,8 @@ void WindowDownload::Event_Opening() {
     Outcome outcome = Outcome::NoNetwork;
     QString body;
     if (app_.network().IsConnected()) {
+        // The request blocks for up to its time-out.
+        const platform::BusyCursor busy;
         const platform::URLConnection::Answer answer = Checker()->SendSync(
             QStringLiteral("GET"), texts.UpdateBaseURL + QStringLiteral("tolvane_version.txt"),
             app_.updateSettings().checkTimeout);
@@ -205,6 +213,9 @@ void WindowDownload::Event_Opening() {
     if (outcome == Outcome::NewerPublished) {
         PushButton1()->setText(QStringLiteral("Later"));
         PushButton2()->setVisible(true);
+        // The window opens on its default button, as a dialog does, rather than on "Later",
+        // the first in the tab order: Return then downloads.
+        PushButton2()->setFocus();
     }
     const bool dark = outcome == Outcome::UpToDate && app_.shell().darkAppearance();
     StaticText1()->setText(outcomeMessage(outcome, body, texts.CurrentVersion, app_.LineEnd(), dark));
@@ -220,14 +231,27 @@ void WindowDownload::PushButton2_Pressed(QPushButton*) {
     // Its stored place reaches into the address field's, made later and so drawn above it.
     bar->raise();
     StaticText2()->setVisible(true);
-    const QString folder = app_.shell().desktopFolder();
-    if (folder.isEmpty() || !QDir().mkpath(folder)) {
-        throw platform::IOException(
-            QStringLiteral("The desktop folder \"%1\" could not be made.").arg(folder));
+    try {
+        const QString folder = app_.shell().desktopFolder();
+        if (folder.isEmpty() || !QDir().mkpath(folder)) {
+            throw platform::IOException(
+                QStringLiteral("The desktop folder \"%1\" could not be made.").arg(folder));
+        }
+        const QString archive = app_.ApplicationName() + QStringLiteral(".zip");
+        FileDownloader()->Send(QStringLiteral("GET"), app_.updateTexts().UpdateBaseURL + archive,
+                               QDir(folder).filePath(archive), app_.updateSettings().downloadTimeout);
+    } catch (...) {
+        hideDownloadProgress();
+        throw;
     }
-    const QString archive = app_.ApplicationName() + QStringLiteral(".zip");
-    FileDownloader()->Send(QStringLiteral("GET"), app_.updateTexts().UpdateBaseURL + archive,
-                           QDir(folder).filePath(archive), app_.updateSettings().downloadTimeout);
+}
+
+void WindowDownload::hideDownloadProgress() {
+    QProgressBar* bar = ProgressBar1();
+    bar->setVisible(false);
+    bar->setMaximum(100);
+    bar->setValue(0);
+    StaticText2()->setVisible(false);
 }
 
 void WindowDownload::FileDownloader_ReceivingProgressed(platform::URLConnection*, qint64 received,
@@ -257,6 +281,25 @@ void WindowDownload::closeEvent(QCloseEvent* event) {
         downloader->Disconnect();
     }
     platform::DesktopWindow::closeEvent(event);
+}
+
+void WindowDownload::keyPressEvent(QKeyEvent* event) {
+    // Return presses the default button, as in a dialog, where a focused button takes its own
+    // Return; Qt does this only inside a QDialog.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const bool plain = event->modifiers() == Qt::NoModifier ||
+                       (event->modifiers() == Qt::KeypadModifier && event->key() == Qt::Key_Enter);
+    if (enter && plain) {
+        auto* focused = qobject_cast<QPushButton*>(focusWidget());
+        QPushButton* button = focused ? focused : PushButton2();
+        if (button->isVisible()) {
+            if (button->isEnabled()) {
+                button->click();
+            }
+            return;
+        }
+    }
+    platform::DesktopWindow::keyPressEvent(event);
 }
 
 bool WindowDownload::IsEventImplemented(const QString& eventName) const {

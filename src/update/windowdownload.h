@@ -37,16 +37,16 @@ public:
     ~WindowDownload() override;
 
     // Controls and connection objects, reached by name.
-    QProgressBar* ProgressBar1() const;
-    QLabel* StaticText2() const;
-    QLabel* StaticText1() const;
-    QPushButton* PushButton1() const;
-    QPushButton* PushButton2() const;
-    QLabel* StaticText3() const;
-    QLineEdit* EditField1() const;
-    QLabel* Label1() const;
-    platform::URLConnection* FileDownloader() const;
-    platform::URLConnection* Checker() const;
+    QProgressBar* ProgressBar1() const;              // the download's progress, shown while it runs
+    QLabel* StaticText2() const;                     // the "Downloading to desktop..." notice
+    QLabel* StaticText1() const;                     // the message: what the version check found
+    QPushButton* PushButton1() const;                // "Close", or "Later" when a download is offered
+    QPushButton* PushButton2() const;                // "Download", the default button, shown when offered
+    QLabel* StaticText3() const;                     // the product name, in bold
+    QLineEdit* EditField1() const;                   // the update folder's address, shown only
+    QLabel* Label1() const;                          // the credit at the top right
+    platform::URLConnection* FileDownloader() const; // the connection that downloads the release
+    platform::URLConnection* Checker() const;        // the connection that asks for the version
 
     // Control and connection events.
     void PushButton1_Pressed(QPushButton* button);
@@ -63,10 +63,13 @@ protected:
     void Layout() override;
     void Event_Opening() override;
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void _CreateControls0();
     void bindEvents();
+    // Back to the offered state after a failed download, so "Download" reads as a retry.
+    void hideDownloadProgress();
 
     app::App& app_;
 };
