@@ -300,7 +300,9 @@ void TestWindowDownload::failedCheckIsReportedAndLeavesNoWindow() {
     QFETCH(QString, redirect);
     QFETCH(QString, reason);
     Fixture f(cert.constData());
-    f.t.app().updateSettings().checkTimeout = std::chrono::milliseconds(300);
+    if (route.silent) {
+        f.t.app().updateSettings().checkTimeout = std::chrono::milliseconds(300);
+    }
     f.serve(kVersionFile, route, redirect);
     QVERIFY(f.check() == nullptr);
     QCOMPARE(f.t.dialogs.errors.size(), size_t(1));
@@ -339,7 +341,9 @@ void TestWindowDownload::checkShowsTheBusyCursorWhileItWaits() {
     QFETCH(HttpsServer::Route, route);
     QFETCH(bool, window);
     Fixture f(cert.constData());
-    f.t.app().updateSettings().checkTimeout = std::chrono::milliseconds(300);
+    if (route.silent) {
+        f.t.app().updateSettings().checkTimeout = std::chrono::milliseconds(300);
+    }
     f.server.route(kVersionFile, route);
     std::optional<Qt::CursorShape> whileWaiting;
     connect(&f.server, &HttpsServer::connectionStarted, this, [&] {
@@ -588,6 +592,8 @@ void TestWindowDownload::heldUpWritingKeepsTheWaitingDataBounded() {
     const qint64 size = mib << 20;
     Fixture f;
     WindowDownload* w = offerDownload(f, {.streamBytes = size});
+    // The bound holds over HTTP/1.1 only; a server that offers HTTP/2 must not be taken up on it.
+    f.server.offerHttp2();
     platform::URLConnection* downloader = w->FileDownloader();
     w->PushButton2()->click();
     // As a disk whose writing stalls: the server goes on sending as fast as it is let.

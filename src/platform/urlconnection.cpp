@@ -153,6 +153,9 @@ void URLConnection::Send(const QString& method, const QString& address, const QS
     }
     QNetworkRequest request{QUrl(address)};
     request.setTransferTimeout(int(timeout.count()));
+    // Qt keeps to the read buffer's bound below over HTTP/1.1 only; over HTTP/2 it takes in
+    // everything the server sends, however far the writing lags behind.
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     file_ = std::move(file);
     address_ = address;
     received_ = 0;

@@ -43,7 +43,7 @@ public:
     QPushButton* PushButton1() const;                // "Close", or "Later" when a download is offered
     QPushButton* PushButton2() const;                // "Download", the default button, shown when offered
     QLabel* StaticText3() const;                     // the product name, in bold
-    QLineEdit* EditField1() const;                   // the update folder's address, shown only
+    QLineEdit* EditField1() const;                   // the update folder's address; never read back
     QLabel* Label1() const;                          // the credit at the top right
     platform::URLConnection* FileDownloader() const; // the connection that downloads the release
     platform::URLConnection* Checker() const;        // the connection that asks for the version

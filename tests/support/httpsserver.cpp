@@ -56,6 +56,13 @@ HttpsServer::HttpsServer(const QString& certificateFile, const QString& keyFile)
 
 HttpsServer::~HttpsServer() = default;
 
+void HttpsServer::offerHttp2() {
+    QSslConfiguration config = server_.sslConfiguration();
+    config.setAllowedNextProtocols(
+        {QSslConfiguration::ALPNProtocolHTTP2, QSslConfiguration::NextProtocolHttp1_1});
+    server_.setSslConfiguration(config);
+}
+
 QString HttpsServer::folderUrl() const {
     return QStringLiteral("https://127.0.0.1:%1%2").arg(server_.serverPort()).arg(folderPath({}));
 }

@@ -44,6 +44,10 @@ public:
     // A path inside the update folder.
     static QString folderPath(const QString& name);
 
+    // Offers HTTP/2 besides HTTP/1.1 to the connections from now on, as servers on the web do.
+    // It speaks only HTTP/1.1: a client that takes HTTP/2 gets no answer it can read.
+    void offerHttp2();
+
     void route(const QString& path, Route route) { routes_.insert(path, std::move(route)); }
     // Sends the rest of every held answer.
     void release();
