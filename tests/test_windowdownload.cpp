@@ -459,8 +459,10 @@ void TestWindowDownload::returnPressesTheDefaultButton_data() {
     // As in a dialog, a focused button takes its own Return.
     QTest::newRow("Return on a focused Later")
         << true << "PushButton1" << int(Qt::Key_Return) << none << "Later";
-    QTest::newRow("Return on a focused Close")
-        << false << "PushButton1" << int(Qt::Key_Return) << none << "Close";
+    QTest::newRow("Return as the window opens, Download hidden")
+        << false << QString() << int(Qt::Key_Return) << none << QString();
+    QTest::newRow("Return on a focused Close, Download hidden")
+        << false << "PushButton1" << int(Qt::Key_Return) << none << QString();
 }
 
 void TestWindowDownload::returnPressesTheDefaultButton() {

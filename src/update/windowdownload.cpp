@@ -284,20 +284,19 @@ void WindowDownload::closeEvent(QCloseEvent* event) {
 }
 
 void WindowDownload::keyPressEvent(QKeyEvent* event) {
-    // Return presses the default button, as in a dialog, where a focused button takes its own
-    // Return; Qt does this only inside a QDialog.
+    // While "Download" is offered, Return presses it, as in a dialog whose default button it is,
+    // where a focused button takes its own Return; Qt does this only inside a QDialog. Without
+    // the offer Return presses nothing, so it cannot close the window by surprise.
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     const bool plain = event->modifiers() == Qt::NoModifier ||
                        (event->modifiers() == Qt::KeypadModifier && event->key() == Qt::Key_Enter);
-    if (enter && plain) {
+    if (enter && plain && PushButton2()->isVisible()) {
         auto* focused = qobject_cast<QPushButton*>(focusWidget());
-        QPushButton* button = focused ? focused : PushButton2();
-        if (button->isVisible()) {
-            if (button->isEnabled()) {
-                button->click();
-            }
-            return;
+        QPushButton* button = focused && focused->isVisible() ? focused : PushButton2();
+        if (button->isEnabled()) {
+            button->click();
         }
+        return;
     }
     platform::DesktopWindow::keyPressEvent(event);
 }
