@@ -1,10 +1,10 @@
 // Times the main window's commands on generated grade books of growing size, through the same
 // code a user's clicks run: offscreen, with scripted file dialogs.
 //
-//   tolvane_bench [--runs N] [--only PEOPLExCOLUMNS] [--quick]
+//   tolvane_bench [--runs N] [--only PEOPLExCOLUMNS|long-line] [--quick]
 //
 // --only times one of the books alone (for a profiler); --quick runs only the smallest book
-// once and checks the results, asserting no times.
+// and the long line once and checks the results, asserting no times.
 
 #include "gradebook.h"
 #include "gradesheets/window1.h"
@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <algorithm>
 #include <array>
@@ -45,6 +46,11 @@ constexpr std::array<const char*, kSteps> kStepNames = {"read (processopen)",   
 
 // Rows a screen of the output list shows.
 constexpr int kScreenRows = 40;
+
+// The small class again, its first person's name a pasted text of 5 MB: both lists show it.
+constexpr Book kLongLineBook = {40, 30};
+constexpr qsizetype kLongNameBytes = 5 << 20;
+constexpr const char* kLongLineLabel = "long-line";
 
 struct Result {
     Book book;
@@ -178,6 +184,34 @@ Result measure(testing::TestApp& t, Window1& w, const QTemporaryDir& dir, Book b
     return result;
 }
 
+// A repaint of the main window, both lists showing a line of kLongNameBytes at their top.
+double measureLongLine(testing::TestApp& t, Window1& w, const QTemporaryDir& dir, int runs) {
+    const QString input = dir.filePath(QStringLiteral("long-line.txt"));
+    {
+        const QByteArray bytes =
+            bench::BookWithLongName(kLongLineBook.people, kLongLineBook.columns, kLongNameBytes);
+        QFile file(input);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+            fail("cannot write " + input.toStdString());
+        }
+    }
+    t.dialogs.openAnswers.push_back(input);
+    w.PushButtonOpen()->click();
+    checkNoError(t, "reading the long line");
+    if (w.ListBox1()->CellTextAt(1).size() < kLongNameBytes ||
+        w.ListBox2()->CellTextAt(0).size() < kLongNameBytes) {
+        fail("the long line is not at the top of both lists");
+    }
+    std::vector<double> samples;
+    for (int run = 0; run < runs; ++run) {
+        // Everything the window shows, painted as when it is uncovered; a repaint() of the
+        // window itself would skip its opaque children.
+        samples.push_back(timed([&] { w.grab(); }));
+    }
+    QFile::remove(input);
+    return median(samples);
+}
+
 std::string milliseconds(double seconds) {
     char text[32];
     const double ms = seconds * 1000;
@@ -235,18 +269,22 @@ const Result* find(const std::vector<Result>& results, int people, int columns) 
     return nullptr;
 }
 
-void printTargets(const std::vector<Result>& results) {
+void check(const char* what, double value, double limit, const char* unit) {
+    std::printf("  %-52s %10.3f %-2s (limit %g)  %s\n", what, value, unit, limit,
+                value <= limit ? "met" : "MISSED");
+}
+
+void printTargets(const std::vector<Result>& results, std::optional<double> longLine) {
+    std::printf("\nTargets:\n");
+    if (longLine) {
+        check("repaint of the main window with a 5 MB line", *longLine * 1000, 10, "ms");
+    }
     const Result* small = find(results, 40, 30);
     const Result* ten = find(results, 10000, 150);
     const Result* hundred = find(results, 100000, 150);
     if (!small || !ten || !hundred) {
         return;
     }
-    std::printf("\nTargets:\n");
-    const auto check = [](const char* what, double value, double limit, const char* unit) {
-        std::printf("  %-52s %10.3f %-2s (limit %g)  %s\n", what, value, unit, limit,
-                    value <= limit ? "met" : "MISSED");
-    };
     check("read 10000x150", ten->seconds[Read], 0.1, "s");
     for (const Step s : {Rebuild, RebuildPainted}) {
         check((std::string(kStepNames[s]) + " 10000x150").c_str(), ten->seconds[s] * 1000, 5, "ms");
@@ -288,7 +326,7 @@ int main(int argc, char** argv) {
         } else if (args[i] == QStringLiteral("--only") && i + 1 < args.size()) {
             only = args[++i];
         } else {
-            fail("usage: tolvane_bench [--runs N] [--only PEOPLExCOLUMNS] [--quick]");
+            fail("usage: tolvane_bench [--runs N] [--only PEOPLExCOLUMNS|long-line] [--quick]");
         }
     }
     if (quick) {
@@ -301,7 +339,11 @@ int main(int argc, char** argv) {
     }
     testing::TestApp t;
     Window1& w = t.app().ImplicitWindow1();
-    QCoreApplication::processEvents(); // the window is exposed, so its list paints
+    // Shown and exposed, or a repaint paints nothing.
+    w.show();
+    if (!QTest::qWaitForWindowExposed(&w)) {
+        fail("the main window is not shown");
+    }
 
     std::vector<Result> results;
     for (const Book book : kBooks) {
@@ -315,20 +357,31 @@ int main(int argc, char** argv) {
             break;
         }
     }
-    if (results.empty()) {
+    std::optional<double> longLine;
+    if (only.isEmpty() || only == QLatin1StringView(kLongLineLabel)) {
+        std::fprintf(stderr, "%s...\n", kLongLineLabel);
+        longLine = measureLongLine(t, w, dir, runs);
+    }
+    if (results.empty() && !longLine) {
         fail("no book named " + only.toStdString());
     }
-    printTable(results, runs);
+    if (!results.empty()) {
+        printTable(results, runs);
+    }
+    if (longLine) {
+        std::printf("\n%-52s%12s\n", "repaint of the main window, a 5 MB line (ms)",
+                    milliseconds(*longLine).c_str());
+    }
     if (!quick) {
-        const Result& largest = results.back();
-        if (largest.peakShown && largest.peakSaved) {
+        const Result* largest = results.empty() ? nullptr : &results.back();
+        if (largest && largest->peakShown && largest->peakSaved) {
             std::printf(
                 "\nPeak resident memory of one %s run: %.0f MB with the pages shown and walked, %.0f MB "
                 "when saving them\n",
-                label(largest.book).c_str(), double(*largest.peakShown) / (1 << 20),
-                double(*largest.peakSaved) / (1 << 20));
+                label(largest->book).c_str(), double(*largest->peakShown) / (1 << 20),
+                double(*largest->peakSaved) / (1 << 20));
         }
-        printTargets(results);
+        printTargets(results, longLine);
     }
     return 0;
 }

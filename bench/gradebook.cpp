@@ -58,4 +58,17 @@ QByteArray GradeBook(int people, int columns) {
     return book;
 }
 
+QByteArray BookWithLongName(int people, int columns, qsizetype nameBytes) {
+    QByteArray book = GradeBook(people, columns);
+    const qsizetype firstPerson = book.indexOf('\n') + 1;
+    static constexpr char kWords[] = "Long remark about this person ";
+    QByteArray name;
+    name.reserve(nameBytes + qsizetype(sizeof kWords));
+    while (name.size() < nameBytes) {
+        name += kWords;
+    }
+    book.replace(firstPerson, book.indexOf('\t', firstPerson) - firstPerson, name);
+    return book;
+}
+
 } // namespace bench
