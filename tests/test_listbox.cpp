@@ -2,6 +2,7 @@
 #include "platform/listbox.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QScrollBar>
 #include <QTest>
 
@@ -35,6 +36,26 @@ struct ShownList {
     ListBox list;
 };
 
+// What a list of that width shows of its only row, from the row's start.
+QImage shownStart(const QString& row, int width, QSize area) {
+    ListBox list;
+    list.resize(width, 60);
+    list.setRows({row});
+    list.show();
+    if (!QTest::qWaitForWindowExposed(&list)) {
+        return {};
+    }
+    return list.viewport()->grab(QRect(QPoint(0, 0), area)).toImage();
+}
+
+QString repeated(const QString& text, qsizetype size) {
+    QString out;
+    while (out.size() < size) {
+        out += text;
+    }
+    return out;
+}
+
 } // namespace
 
 class TestListBox : public QObject {
@@ -47,6 +68,8 @@ private slots:
     void scrollsAndFindsRowsByPosition();
     void keysMoveTheCurrentRow();
     void newRowsShowFromTheTop();
+    void aLongRowShowsWhatAWideListShowsOfIt_data();
+    void aLongRowShowsWhatAWideListShowsOfIt();
 };
 
 void TestListBox::rowsHeldAndMadeOnDemandReadAlike() {
@@ -154,6 +177,36 @@ void TestListBox::newRowsShowFromTheTop() {
     QCOMPARE(list.topRow(), 700);
     list.setRowSource(std::make_shared<CountingSource>(1000));
     QCOMPARE(list.topRow(), 0);
+}
+
+void TestListBox::aLongRowShowsWhatAWideListShowsOfIt_data() {
+    QTest::addColumn<QString>("row");
+
+    constexpr qsizetype kLong = 200'000;
+    const QString words = QStringLiteral("Long remark about this person ");
+    QString hebrew; // a run of varied letters, so its reversed order shows
+    for (int i = 0; i < 400; ++i) {
+        hebrew += QChar(char16_t(0x05D0 + i % 27));
+    }
+    QTest::newRow("words") << repeated(words, kLong);
+    QTest::newRow("tabs") << repeated(QStringLiteral("Ann\t9\t\t10,5\tx"), kLong);
+    QTest::newRow("a right-to-left run past where a cut would fall")
+        << QStringLiteral("Ann ") + hebrew + QStringLiteral(" 12 ") + repeated(words, kLong);
+    QTest::newRow("marks") << repeated(QStringLiteral("e\u0301\u0323a"), kLong);
+    QTest::newRow("zero-width spaces")
+        << QStringLiteral("Ann") + QString(500, QChar(0x200B)) + repeated(words, kLong);
+    QTest::newRow("characters of another font") << repeated(QStringLiteral("成绩 Ann "), kLong);
+    QTest::newRow("surrogate pairs") << repeated(QStringLiteral("\U0001D400\U0001D41B "), kLong);
+}
+
+// The narrow list cuts the row much sooner than the wide one: what they show alike must match.
+void TestListBox::aLongRowShowsWhatAWideListShowsOfIt() {
+    QFETCH(QString, row);
+    const QSize area(280, 30);
+    const QImage narrow = shownStart(row, area.width() + 20, area);
+    const QImage wide = shownStart(row, 4000, area);
+    QVERIFY(!narrow.isNull() && !wide.isNull());
+    QCOMPARE(narrow, wide);
 }
 
 QTEST_MAIN(TestListBox)

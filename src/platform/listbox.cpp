@@ -2,9 +2,11 @@
 
 #include "platform/exceptions.h"
 
+#include <QFontMetricsF>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTextBoundaryFinder>
 #include <QTextOption>
 
 #include <algorithm>
@@ -12,6 +14,85 @@
 #include <limits>
 
 namespace platform {
+namespace {
+
+// The first place at or after at where a row's text can be cut without changing how the text
+// before it is laid out, or text.size() if there is none. A right-to-left run is shown
+// reversed, so a cut must not fall inside one: it waits for the left-to-right character that
+// ends the run. Explicit direction controls may reach anywhere and forbid a cut. The cut falls
+// between graphemes, so no mark is parted from its base.
+qsizetype layoutCut(QStringView text, qsizetype at) {
+    bool rightToLeftRun = false;
+    qsizetype i = 0;
+    while (i < text.size() && (i < at || rightToLeftRun)) {
+        const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        const char32_t c = pair ? QChar::surrogateToUcs4(text[i], text[i + 1]) : text[i].unicode();
+        switch (QChar::direction(c)) {
+        case QChar::DirL:
+            rightToLeftRun = false;
+            break;
+        case QChar::DirR:
+        case QChar::DirAL:
+        case QChar::DirAN:
+            rightToLeftRun = true;
+            break;
+        case QChar::DirLRE:
+        case QChar::DirLRO:
+        case QChar::DirRLE:
+        case QChar::DirRLO:
+        case QChar::DirPDF:
+        case QChar::DirLRI:
+        case QChar::DirRLI:
+        case QChar::DirFSI:
+        case QChar::DirPDI:
+            return text.size();
+        default:
+            break;
+        }
+        i += pair ? 2 : 1;
+    }
+    if (i >= text.size()) {
+        return text.size();
+    }
+    // A grapheme is a few characters; one that runs on past this look-ahead is not cut.
+    constexpr qsizetype kLookAhead = 64;
+    const QStringView near = text.first(std::min(text.size(), i + kLookAhead));
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, near);
+    graphemes.setPosition(i);
+    if (graphemes.isAtBoundary()) {
+        return i;
+    }
+    const qsizetype next = graphemes.toNextBoundary();
+    return next < 0 || next >= near.size() ? text.size() : next;
+}
+
+// The start of a row's text that shows everything a row width wide can show, laid out as the
+// whole text is; the whole text when it is short or no such start is found. A repaint of a
+// row of megabytes then costs what a screenful of it does.
+QString shownPart(const QString& text, const QFontMetricsF& metrics, const QTextOption& option, qreal width) {
+    if (option.textDirection() != Qt::LeftToRight) {
+        return text;
+    }
+    // The text after the cut starts past the edge by the widest glyph, which covers kerning and
+    // glyphs that overhang their advance.
+    const qreal reach = width + metrics.maxWidth();
+    // About twice the characters that fill the reach: one measure nearly always suffices.
+    qsizetype guess = 2 * qsizetype(reach / std::max<qreal>(1, metrics.averageCharWidth())) + 32;
+    while (guess < text.size()) {
+        const qsizetype cut = layoutCut(text, guess);
+        if (cut >= text.size()) {
+            break;
+        }
+        QString part = text.first(cut);
+        if (metrics.horizontalAdvance(part, option) >= reach) {
+            return part;
+        }
+        guess = 2 * cut;
+    }
+    return text;
+}
+
+} // namespace
 
 int ListRowsModel::rowCount(const QModelIndex& parent) const {
     if (parent.isValid()) {
@@ -255,6 +336,7 @@ void ListBox::paintEvent(QPaintEvent* event) {
     QTextOption textOption(Qt::AlignLeft | Qt::AlignVCenter);
     textOption.setWrapMode(QTextOption::NoWrap);
     textOption.setTabStopDistance(80); // the tab stops of Qt's own item views
+    const QFontMetricsF metrics(painter.font(), painter.device());
     for (qsizetype row = first; row <= last; ++row) {
         const QModelIndex index = model_->index(int(row));
         const QRect rect = rowRect(row);
@@ -263,7 +345,9 @@ void ListBox::paintEvent(QPaintEvent* event) {
             painter.fillRect(rect, base.palette.brush(group, QPalette::Highlight));
         }
         painter.setPen(base.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
-        painter.drawText(QRectF(rect.adjusted(margin, 0, -margin, 0)), model_->text(row), textOption);
+        painter.drawText(QRectF(rect.adjusted(margin, 0, -margin, 0)),
+                         shownPart(model_->text(row), metrics, textOption, rect.width() - margin),
+                         textOption);
         if (index == current && hasFocus()) {
             QStyleOptionFocusRect focus;
             focus.initFrom(this);
