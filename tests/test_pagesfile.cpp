@@ -213,6 +213,10 @@ void TestPagesFile::folderThatTakesNoNewFile() {
     } catch (const platform::IOException& e) {
         QVERIFY2(!saved, qPrintable(e.message()));
         QVERIFY2(e.message().contains(QDir::toNativeSeparators(path)), qPrintable(e.message()));
+        // The reason, from the system or from Qt, says what stood in the way.
+        QVERIFY2(e.message().contains(QLatin1String("denied")) ||
+                     e.message().contains(QLatin1String("not writable")),
+                 qPrintable(e.message()));
         QCOMPARE(contentOf(path), existing == u"none" ? QByteArray("<missing>") : old);
     }
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),

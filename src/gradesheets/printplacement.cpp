@@ -16,10 +16,11 @@ BlockPlacement::Place BlockPlacement::place(double peoplePerSheet) {
     // Written so that NaN fails it too. An infinite count would put every block at the first top.
     const bool onSheet = top >= double(kFirstTop) && (std::isfinite(peoplePerSheet) || counter_ == 0);
     // A whole count's sheet is full after that many blocks, so its tops stay however close to the
-    // foot they come; any other block needs room for its first line above the foot.
+    // foot they come; any other block needs room for its first line above the foot. Compared
+    // without adding to the top, which is the largest integer when the count is tiny or zero.
     const bool wholeCount =
         peoplePerSheet >= 1 && std::isfinite(peoplePerSheet) && std::floor(peoplePerSheet) == peoplePerSheet;
-    if (onSheet && (wholeCount || drawnTop + kLineHeight <= kFirstTop + kHeight)) {
+    if (onSheet && (wholeCount || drawnTop <= kFirstTop + kHeight - kLineHeight)) {
         return {.top = drawnTop, .nextPageFirst = false};
     }
     const bool nextPage = sheetHasBlocks_;
