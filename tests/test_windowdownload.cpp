@@ -130,7 +130,9 @@ private slots:
     void returnPressesTheDefaultButton();
     void failedDownloadOpensNothingAndKeepsTheArchive_data();
     void failedDownloadOpensNothingAndKeepsTheArchive();
+    void downloadThatCannotStartLeavesTheOfferedState();
     void closingStopsTheTransferAndLeavesNoFile();
+    void heldUpWritingKeepsTheWaitingDataBounded_data();
     void heldUpWritingKeepsTheWaitingDataBounded();
     void downloadAgainRestartsTheTransfer();
     void failedOpenIsReportedAndTheWindowStays();
@@ -289,6 +291,8 @@ void TestWindowDownload::failedCheckIsReportedAndLeavesNoWindow_data() {
     QTest::newRow("redirect loop") << QByteArray("trusted") << HttpsServer::Route{.body = version}
                                    << QStringLiteral("to itself")
                                    << QStringLiteral("redirected too many times");
+    QTest::newRow("redirect without an address") << QByteArray("trusted") << HttpsServer::Route{.status = 302}
+                                                 << QString() << QStringLiteral("gave no usable answer");
     QTest::newRow("redirect to an untrusted certificate")
         << QByteArray("trusted") << HttpsServer::Route{.body = version}
         << QStringLiteral("to an untrusted server") << QStringLiteral("which could not be reached securely");
@@ -572,6 +576,22 @@ void TestWindowDownload::failedDownloadOpensNothingAndKeepsTheArchive() {
     QCOMPARE(w->ProgressBar1()->maximum(), 100);
 }
 
+void TestWindowDownload::downloadThatCannotStartLeavesTheOfferedState() {
+    Fixture f;
+    WindowDownload* w = offerDownload(f, {.body = "zip"});
+    // A file where the desktop folder should be: the folder cannot be made.
+    QFile blocker(f.t.shell.folder);
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    w->PushButton2()->click();
+    QCOMPARE(f.t.dialogs.errors.size(), size_t(1));
+    QVERIFY(f.t.dialogs.errors[0].message.contains(QStringLiteral("could not be made")));
+    QVERIFY(!f.server.requests.contains(kArchive));
+    QVERIFY(w->ProgressBar1()->isHidden());
+    QVERIFY(w->StaticText2()->isHidden());
+    QVERIFY(w->PushButton2()->isVisible());
+}
+
 void TestWindowDownload::closingStopsTheTransferAndLeavesNoFile() {
     Fixture f;
     WindowDownload* w = offerDownload(f, {.body = archiveBytes(200000), .holdAfter = 80000});
@@ -586,14 +606,29 @@ void TestWindowDownload::closingStopsTheTransferAndLeavesNoFile() {
     QVERIFY(f.t.dialogs.errors.empty());
 }
 
+void TestWindowDownload::heldUpWritingKeepsTheWaitingDataBounded_data() {
+    QTest::addColumn<bool>("redirected");
+    QTest::newRow("direct") << false;
+    // Qt follows a redirect with a request of its own, which must keep the bound too.
+    QTest::newRow("redirected") << true;
+}
+
 void TestWindowDownload::heldUpWritingKeepsTheWaitingDataBounded() {
+    QFETCH(bool, redirected);
     // TOLVANE_DOWNLOAD_MIB makes it a larger download, to measure the peak memory by hand.
     const qint64 mib = qEnvironmentVariableIsSet("TOLVANE_DOWNLOAD_MIB")
                            ? qEnvironmentVariableIntValue("TOLVANE_DOWNLOAD_MIB")
                            : 64;
     const qint64 size = mib << 20;
     Fixture f;
-    WindowDownload* w = offerDownload(f, {.streamBytes = size});
+    HttpsServer::Route archive{.streamBytes = size};
+    if (redirected) {
+        const QString moved = HttpsServer::folderPath(QStringLiteral("moved/Tolvane.zip"));
+        f.server.route(moved, archive);
+        archive = {.status = 302,
+                   .location = (f.server.folderUrl() + QStringLiteral("moved/Tolvane.zip")).toLatin1()};
+    }
+    WindowDownload* w = offerDownload(f, archive);
     // The bound holds over HTTP/1.1 only; a server that offers HTTP/2 must not be taken up on it.
     f.server.offerHttp2();
     platform::URLConnection* downloader = w->FileDownloader();

@@ -69,10 +69,15 @@ QString failureOf(const QNetworkReply& reply, const QString& address) {
         }
         return QStringLiteral("%1 could not be reached securely: %2").arg(address, reply.errorString());
     default:
-        if (statusOf(reply).isValid()) {
+        if (!statusOf(reply).isValid()) {
+            return QStringLiteral("%1 could not be reached: %2").arg(address, reply.errorString());
+        }
+        // Qt numbers the failures of the connection itself below its proxy, content and protocol
+        // errors; the others mean the answer came whole but could not be used.
+        if (reply.error() <= QNetworkReply::UnknownNetworkError) {
             return QStringLiteral("The answer from %1 broke off: %2").arg(address, reply.errorString());
         }
-        return QStringLiteral("%1 could not be reached: %2").arg(address, reply.errorString());
+        return QStringLiteral("%1 gave no usable answer: %2").arg(address, reply.errorString());
     }
 }
 
@@ -164,6 +169,11 @@ void URLConnection::Send(const QString& method, const QString& address, const QS
     reply_ = manager().sendCustomRequest(request, method.toLatin1());
     // Without a bound Qt reads on however far the writing lags behind.
     reply_->setReadBufferSize(kReadBufferBytes);
+    // Qt follows a redirect with a request of its own that forgets the bound; it is given again
+    // once that request is under way.
+    connect(
+        reply_, &QNetworkReply::redirected, reply_,
+        [reply = reply_] { reply->setReadBufferSize(kReadBufferBytes); }, Qt::QueuedConnection);
     connect(reply_, &QNetworkReply::readyRead, this, &URLConnection::writeArrived);
     connect(reply_, &QNetworkReply::finished, this, &URLConnection::transferFinished);
 }
