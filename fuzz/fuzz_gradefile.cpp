@@ -1,7 +1,7 @@
 // Arbitrary bytes through decoding, line splitting, the cell table and the page builder, each
 // result compared with a plain reading of the rules below (namespace literal), written to be
 // checked against the rules by eye, not to be fast: field by field, bound by bound and page line
-// by page line. None of it calls the code under test; it shares only the decoding and the lines.
+// by page line. None of it calls the code under test; it shares only the decoding.
 //
 // Byte 0 and byte 1 are the left and right heading widths (signed; -128 and 127 stand for the
 // extremes of the 64-bit range). Byte 2: bit 0 is the maxima box; bit 1 set reads a second grade
