@@ -3,8 +3,11 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTest>
+#include <QTextOption>
 
 #include <memory>
 
@@ -36,16 +39,37 @@ struct ShownList {
     ListBox list;
 };
 
-// What a list of that width shows of its only row, from the row's start.
-QImage shownStart(const QString& row, int width, QSize area) {
+// What a list that wide shows of its only row, and that row drawn whole as the list draws a
+// row: same font, pen, rectangle and text option, without the list's cut.
+struct RowPictures {
+    QImage shown;
+    QImage whole;
+};
+
+RowPictures rowPictures(const QString& row, int width) {
     ListBox list;
     list.resize(width, 60);
+    list.setFocusPolicy(Qt::NoFocus); // no focus frame, which the whole row lacks
     list.setRows({row});
     list.show();
     if (!QTest::qWaitForWindowExposed(&list)) {
         return {};
     }
-    return list.viewport()->grab(QRect(QPoint(0, 0), area)).toImage();
+    QWidget* view = list.viewport();
+    RowPictures pictures;
+    pictures.shown = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    pictures.whole = QImage(pictures.shown.size(), QImage::Format_RGB32);
+    const QPalette::ColorGroup group = list.isActiveWindow() ? QPalette::Active : QPalette::Inactive;
+    pictures.whole.fill(view->palette().color(group, view->backgroundRole()));
+    QPainter painter(&pictures.whole);
+    painter.setFont(view->font());
+    painter.setPen(list.palette().color(group, QPalette::Text));
+    QTextOption option(Qt::AlignLeft | Qt::AlignVCenter);
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setTabStopDistance(80);
+    const int margin = list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) + 1;
+    painter.drawText(QRectF(margin, 0, view->width() - 2 * margin, list.rowHeight()), row, option);
+    return pictures;
 }
 
 QString repeated(const QString& text, qsizetype size) {
@@ -68,8 +92,8 @@ private slots:
     void scrollsAndFindsRowsByPosition();
     void keysMoveTheCurrentRow();
     void newRowsShowFromTheTop();
-    void aLongRowShowsWhatAWideListShowsOfIt_data();
-    void aLongRowShowsWhatAWideListShowsOfIt();
+    void aLongRowShowsAsTheWholeRowDrawnAtOnce_data();
+    void aLongRowShowsAsTheWholeRowDrawnAtOnce();
 };
 
 void TestListBox::rowsHeldAndMadeOnDemandReadAlike() {
@@ -179,34 +203,41 @@ void TestListBox::newRowsShowFromTheTop() {
     QCOMPARE(list.topRow(), 0);
 }
 
-void TestListBox::aLongRowShowsWhatAWideListShowsOfIt_data() {
+void TestListBox::aLongRowShowsAsTheWholeRowDrawnAtOnce_data() {
     QTest::addColumn<QString>("row");
 
     constexpr qsizetype kLong = 200'000;
     const QString words = QStringLiteral("Long remark about this person ");
-    QString hebrew; // a run of varied letters, so its reversed order shows
+    QString hebrew;     // runs of varied letters, so their reversed order shows
+    QString arabicMath; // surrogate pairs that DejaVu Sans draws
     for (int i = 0; i < 400; ++i) {
         hebrew += QChar(char16_t(0x05D0 + i % 27));
+        const char32_t letter = 0x1EE05 + i % 27;
+        arabicMath += QString::fromUcs4(&letter, 1);
     }
     QTest::newRow("words") << repeated(words, kLong);
     QTest::newRow("tabs") << repeated(QStringLiteral("Ann\t9\t\t10,5\tx"), kLong);
     QTest::newRow("a right-to-left run past where a cut would fall")
         << QStringLiteral("Ann ") + hebrew + QStringLiteral(" 12 ") + repeated(words, kLong);
+    // Qt 6.4 shows a run of these letters alone left to right; a Hebrew letter before them
+    // makes it right to left.
+    QTest::newRow("a right-to-left run mostly of surrogate pairs past where a cut would fall")
+        << QStringLiteral("Ann ") + hebrew.first(2) + arabicMath + QStringLiteral(" 12 ") +
+               repeated(words, kLong);
     QTest::newRow("marks") << repeated(QStringLiteral("e\u0301\u0323a"), kLong);
     QTest::newRow("zero-width spaces")
         << QStringLiteral("Ann") + QString(500, QChar(0x200B)) + repeated(words, kLong);
-    QTest::newRow("characters of another font") << repeated(QStringLiteral("成绩 Ann "), kLong);
+    QTest::newRow("characters only a fallback font has")
+        << repeated(QStringLiteral("\u1D15\u1D24\u1D25 \u2912 Ann "), kLong);
     QTest::newRow("surrogate pairs") << repeated(QStringLiteral("\U0001D400\U0001D41B "), kLong);
 }
 
-// The narrow list cuts the row much sooner than the wide one: what they show alike must match.
-void TestListBox::aLongRowShowsWhatAWideListShowsOfIt() {
+// The list draws only a start of the row; it must look as the whole row drawn in its place.
+void TestListBox::aLongRowShowsAsTheWholeRowDrawnAtOnce() {
     QFETCH(QString, row);
-    const QSize area(280, 30);
-    const QImage narrow = shownStart(row, area.width() + 20, area);
-    const QImage wide = shownStart(row, 4000, area);
-    QVERIFY(!narrow.isNull() && !wide.isNull());
-    QCOMPARE(narrow, wide);
+    const RowPictures pictures = rowPictures(row, 300);
+    QVERIFY(!pictures.shown.isNull());
+    QCOMPARE(pictures.shown, pictures.whole);
 }
 
 QTEST_MAIN(TestListBox)
