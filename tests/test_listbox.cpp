@@ -224,6 +224,12 @@ void TestListBox::aLongRowShowsAsTheWholeRowDrawnAtOnce_data() {
     QTest::newRow("a right-to-left run mostly of surrogate pairs past where a cut would fall")
         << QStringLiteral("Ann ") + hebrew.first(2) + arabicMath + QStringLiteral(" 12 ") +
                repeated(words, kLong);
+    QTest::newRow("direction controls around short runs near the start")
+        << QStringLiteral("\u202A+1 555\u202C Ann \u2067") + hebrew.first(20) + QStringLiteral("\u2069 ") +
+               repeated(words, kLong);
+    QTest::newRow("a right-to-left embedding past where a cut would fall, then a right-to-left run")
+        << QStringLiteral("Ann \u202B") + repeated(words, 210) + QStringLiteral("\u202C ") + hebrew +
+               QStringLiteral(" 12 ") + repeated(words, kLong);
     QTest::newRow("marks") << repeated(QStringLiteral("e\u0301\u0323a"), kLong);
     QTest::newRow("zero-width spaces")
         << QStringLiteral("Ann") + QString(500, QChar(0x200B)) + repeated(words, kLong);

@@ -19,12 +19,14 @@ namespace {
 // The first place at or after at where a row's text can be cut without changing how the text
 // before it is laid out, or text.size() if there is none. A right-to-left run is shown
 // reversed, so a cut must not fall inside one: it waits for the left-to-right character that
-// ends the run. Explicit direction controls may reach anywhere and forbid a cut. The cut falls
-// between graphemes, so no mark is parted from its base.
+// ends the run. Nor may it fall inside an explicit embedding, override or isolate, and text
+// just after one may still take its direction, so the cut waits there for a left-to-right
+// character as well. The cut falls between graphemes, so no mark is parted from its base.
 qsizetype layoutCut(QStringView text, qsizetype at) {
     bool rightToLeftRun = false;
+    int depth = 0; // of explicit embeddings, overrides and isolates
     qsizetype i = 0;
-    while (i < text.size() && (i < at || rightToLeftRun)) {
+    while (i < text.size() && (i < at || rightToLeftRun || depth > 0)) {
         const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
         const char32_t c = pair ? QChar::surrogateToUcs4(text[i], text[i + 1]) : text[i].unicode();
         switch (QChar::direction(c)) {
@@ -40,12 +42,18 @@ qsizetype layoutCut(QStringView text, qsizetype at) {
         case QChar::DirLRO:
         case QChar::DirRLE:
         case QChar::DirRLO:
-        case QChar::DirPDF:
         case QChar::DirLRI:
         case QChar::DirRLI:
         case QChar::DirFSI:
+            ++depth;
+            break;
+        case QChar::DirPDF:
         case QChar::DirPDI:
-            return text.size();
+            if (depth > 0) {
+                --depth;
+            }
+            rightToLeftRun = true;
+            break;
         default:
             break;
         }
