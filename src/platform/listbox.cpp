@@ -78,6 +78,9 @@ qsizetype layoutCut(QStringView text, qsizetype at) {
 // whole text is; the whole text when it is short or no such start is found. A repaint of a
 // row of megabytes then costs what a screenful of it does.
 QString shownPart(const QString& text, const QFontMetricsF& metrics, const QTextOption& option, qreal width) {
+    // The option takes the application's direction, right to left under -reverse or a
+    // right-to-left translation; such a row reads from the right, which layoutCut's rules
+    // for a left-to-right row do not cover.
     if (option.textDirection() != Qt::LeftToRight) {
         return text;
     }
