@@ -90,6 +90,8 @@ void TestPrintPlacement::blockThatWouldLeaveTheSheetStartsAFreshOne_data() {
     QTest::newRow("0") << 0.0 << "36 | 36 | 36";
     QTest::newRow("-2") << -2.0 << "36 | 36 | 36";
     QTest::newRow("-0.5") << -0.5 << "36 | 36 | 36";
+    // The second top is past the largest 64-bit integer.
+    QTest::newRow("1e-300") << 1e-300 << "36 | 36 | 36";
     // The fourth top, 753, leaves no room for a 12-point line above the foot at 756.
     QTest::newRow("3.01: three a sheet") << 3.01 << "36 275 514 | 36 275 514 | 36";
     QTest::newRow("infinite") << std::numeric_limits<double>::infinity() << "36 | 36 | 36";
