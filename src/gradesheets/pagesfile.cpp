@@ -1,6 +1,7 @@
 #include "gradesheets/pagesfile.h"
 
 #include "platform/exceptions.h"
+#include "platform/files.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -10,11 +11,8 @@ namespace gradesheets {
 namespace {
 
 [[noreturn]] void fail(const QString& path, const QSaveFile& file) {
-    const QString reason = file.error() == QFileDevice::NoError
-                               ? QStringLiteral("not everything could be written; the disk may be full")
-                               : file.errorString();
     throw platform::IOException(QStringLiteral("The pages could not be saved to \"%1\": %2.")
-                                    .arg(QDir::toNativeSeparators(path), reason),
+                                    .arg(QDir::toNativeSeparators(path), platform::WriteFailureReason(file)),
                                 int(file.error()));
 }
 

@@ -38,4 +38,10 @@ QByteArray ReadWholeFile(const QString& path) {
     return bytes;
 }
 
+QString WriteFailureReason(const QFileDevice& file) {
+    return file.error() == QFileDevice::NoError
+               ? QStringLiteral("not everything could be written; the disk may be full")
+               : file.errorString();
+}
+
 } // namespace platform

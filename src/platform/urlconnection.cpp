@@ -1,6 +1,7 @@
 #include "platform/urlconnection.h"
 
 #include "platform/exceptions.h"
+#include "platform/files.h"
 #include "platform/network.h"
 
 #include <QEventLoop>
@@ -36,12 +37,6 @@ bool writeAll(QFileDevice& file, const QByteArray& data) {
         written = more < 0 ? -1 : written + more;
     }
     return written == data.size();
-}
-
-QString writeFailureReason(const QFileDevice& file) {
-    return file.error() == QFileDevice::NoError
-               ? QStringLiteral("not everything could be written; the disk may be full")
-               : file.errorString();
 }
 
 // Whether the reply's error is only Qt's word for an error status (404 and the like) on an
@@ -219,7 +214,7 @@ void URLConnection::writeArrived() {
         return;
     }
     if (!writeAll(*file_, data)) {
-        fail(std::make_exception_ptr(writeFailure(file_->fileName(), writeFailureReason(*file_))));
+        fail(std::make_exception_ptr(writeFailure(file_->fileName(), WriteFailureReason(*file_))));
         return;
     }
     // Counted here rather than taken from Qt's progress signal, which Qt holds back while data
@@ -255,7 +250,7 @@ void URLConnection::transferFinished() {
     reply_ = nullptr;
     const QString target = file_->fileName();
     const bool saved = file_->commit();
-    const QString why = writeFailureReason(*file_);
+    const QString why = WriteFailureReason(*file_);
     file_.reset();
     if (!saved) {
         emit Error(std::make_exception_ptr(writeFailure(target, why)));
