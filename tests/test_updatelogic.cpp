@@ -12,6 +12,7 @@ Q_DECLARE_METATYPE(update::Outcome)
 namespace {
 
 const QString kCurrent = QStringLiteral("2.50 September 26, 2023");
+const QString kName = QStringLiteral("Tolvane");
 const QString kCrLf = QStringLiteral("\r\n");
 
 } // namespace
@@ -36,7 +37,7 @@ void TestUpdateLogic::publishedBodyGivesOutcomeAndMessage_data() {
     QTest::addColumn<QString>("message");
 
     const QString upToDate = QStringLiteral("You are running version 2.50 September 26, 2023.\r\n\r\n"
-                                            "This 64 bit version of Quennet is up to date.");
+                                            "This 64 bit version of Tolvane is up to date.");
     QTest::newRow("equal") << kCurrent << false << Outcome::UpToDate << upToDate;
     QTest::newRow("equal, dark") << kCurrent << true << Outcome::UpToDate
                                  << upToDate + QStringLiteral("\r\nCurrently running in dark mode.");
@@ -73,7 +74,7 @@ void TestUpdateLogic::publishedBodyGivesOutcomeAndMessage() {
     QFETCH(Outcome, outcome);
     QFETCH(QString, message);
     QCOMPARE(update::judgePublished(body, kCurrent), outcome);
-    QCOMPARE(update::outcomeMessage(outcome, body, kCurrent, kCrLf, dark), message);
+    QCOMPARE(update::outcomeMessage(outcome, body, kCurrent, kName, kCrLf, dark), message);
 }
 
 void TestUpdateLogic::messagesWithoutAnOrdering_data() {
@@ -90,8 +91,8 @@ void TestUpdateLogic::messagesWithoutAnOrdering_data() {
 void TestUpdateLogic::messagesWithoutAnOrdering() {
     QFETCH(Outcome, outcome);
     QFETCH(QString, message);
-    // Neither the body nor the appearance reaches these messages.
-    QCOMPARE(update::outcomeMessage(outcome, QStringLiteral("9.99"), kCurrent, kCrLf, true), message);
+    // Neither the body, the name nor the appearance reaches these messages.
+    QCOMPARE(update::outcomeMessage(outcome, QStringLiteral("9.99"), kCurrent, kName, kCrLf, true), message);
 }
 
 void TestUpdateLogic::orderingIsThreeValuedOverWholeTexts_data() {

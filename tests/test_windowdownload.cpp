@@ -191,7 +191,7 @@ void TestWindowDownload::checkReportsEachOutcome_data() {
     QTest::newRow("up to date") << 200 << QByteArray("2.50 September 26, 2023")
                                 << QStringLiteral(
                                        "You are running version 2.50 September 26, 2023.\r\n\r\nThis 64 bit "
-                                       "version of Quennet is up to date.\r\n"
+                                       "version of Tolvane is up to date.\r\n"
                                        "Currently running in dark mode.")
                                 << false;
     QTest::newRow("newer published") << 200 << QByteArray("2.51 March 3, 2024")

@@ -21,7 +21,7 @@ Outcome judgePublished(const QString& body, const QString& currentVersion) {
 }
 
 QString outcomeMessage(Outcome outcome, const QString& body, const QString& currentVersion,
-                       const QString& lineEnd, bool darkAppearance) {
+                       const QString& applicationName, const QString& lineEnd, bool darkAppearance) {
     switch (outcome) {
     case Outcome::NoNetwork:
         return QStringLiteral("Web connection was unsuccessful.") + lineEnd +
@@ -38,7 +38,8 @@ QString outcomeMessage(Outcome outcome, const QString& body, const QString& curr
                QStringLiteral("which is newer than online ") + body + QStringLiteral(".");
     case Outcome::UpToDate: {
         QString message = QStringLiteral("You are running version ") + currentVersion + QStringLiteral(".") +
-                          lineEnd + lineEnd + QStringLiteral("This 64 bit version of Quennet is up to date.");
+                          lineEnd + lineEnd + QStringLiteral("This 64 bit version of ") + applicationName +
+                          QStringLiteral(" is up to date.");
         if (darkAppearance) {
             message += lineEnd + QStringLiteral("Currently running in dark mode.");
         }

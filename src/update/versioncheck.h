@@ -18,9 +18,9 @@ int compareVersionTexts(const QString& a, const QString& b);
 // What a successful answer's body says. Nothing is trimmed: the whole body is the published text.
 Outcome judgePublished(const QString& body, const QString& currentVersion);
 
-// The message the update window shows for an outcome; body and darkAppearance matter only to the
-// outcomes that mention them.
+// The message the update window shows for an outcome; body, applicationName and darkAppearance
+// matter only to the outcomes that mention them.
 QString outcomeMessage(Outcome outcome, const QString& body, const QString& currentVersion,
-                       const QString& lineEnd, bool darkAppearance);
+                       const QString& applicationName, const QString& lineEnd, bool darkAppearance);
 
 } // namespace update

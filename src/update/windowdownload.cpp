@@ -218,7 +218,8 @@ void WindowDownload::Event_Opening() {
         PushButton2()->setFocus();
     }
     const bool dark = outcome == Outcome::UpToDate && app_.shell().darkAppearance();
-    StaticText1()->setText(outcomeMessage(outcome, body, texts.CurrentVersion, app_.LineEnd(), dark));
+    StaticText1()->setText(
+        outcomeMessage(outcome, body, texts.CurrentVersion, app_.ApplicationName(), app_.LineEnd(), dark));
 }
 
 void WindowDownload::PushButton1_Pressed(QPushButton*) {
