@@ -511,6 +511,13 @@ void TestWindowDownload::failedDownloadOpensNothingAndKeepsTheArchive_data() {
     QTest::newRow("connection dropped")
         << HttpsServer::Route{.body = archive, .holdAfter = 20000, .dropAtHold = true} << QString() << false
         << network << QStringLiteral("broke off") << true;
+    // Qt ends a silent transfer as a cancelled one; the user did not cancel it.
+    QTest::newRow("silent from the start")
+        << HttpsServer::Route{.silent = true} << QString() << false << network
+        << QStringLiteral("Tolvane.zip did not answer within 2 seconds.") << false;
+    QTest::newRow("stalled after part of the body")
+        << HttpsServer::Route{.body = archive, .holdAfter = 20000} << QString() << false << network
+        << QStringLiteral("Tolvane.zip broke off: nothing more arrived within 2 seconds.") << true;
     QTest::newRow("redirect to http")
         << HttpsServer::Route{.body = archive} << QStringLiteral("to http") << false << network
         << QStringLiteral("the redirect was refused as unsafe") << false;
@@ -540,6 +547,8 @@ void TestWindowDownload::failedDownloadOpensNothingAndKeepsTheArchive() {
     }
 #endif
     Fixture f;
+    // Short, so a stalled transfer ends soon; the other failures come sooner still.
+    f.t.app().updateSettings().downloadTimeout = std::chrono::seconds(2);
     QVERIFY(QDir().mkpath(f.t.shell.folder));
     QFile old(f.archivePath());
     QVERIFY(old.open(QIODevice::WriteOnly) && old.write("previous release") > 0);

@@ -46,11 +46,23 @@ bool isStatusError(const QNetworkReply& reply) {
     return status >= 400 && reply.error() >= QNetworkReply::ContentAccessDenied;
 }
 
+QString noAnswerWithin(const QString& address, std::chrono::milliseconds timeout) {
+    return QStringLiteral("%1 did not answer within %2 seconds.").arg(address, seconds(timeout));
+}
+
 // Why a request got no complete answer, naming the cause. Qt refuses a redirect to an address
 // without encryption and a chain of too many; a certificate it does not trust ends the handshake.
-QString failureOf(const QNetworkReply& reply, const QString& address) {
+QString failureOf(const QNetworkReply& reply, const QString& address, std::chrono::milliseconds timeout) {
     const QString reached = reply.url().toString();
     switch (reply.error()) {
+    case QNetworkReply::OperationCanceledError:
+        // Qt's word for a transfer silent for its time-out; the program's own aborts are told
+        // apart before they get here.
+        if (statusOf(reply).isValid()) {
+            return QStringLiteral("The answer from %1 broke off: nothing more arrived within %2 seconds.")
+                .arg(address, seconds(timeout));
+        }
+        return noAnswerWithin(address, timeout);
     case QNetworkReply::InsecureRedirectError:
         return QStringLiteral("%1 redirected to an address without encryption; the redirect was refused as "
                               "unsafe.")
@@ -123,8 +135,7 @@ URLConnection::Answer URLConnection::SendSync(const QString& method, const QStri
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
     if (timedOut) {
-        throw NetworkException(
-            QStringLiteral("%1 did not answer within %2 seconds.").arg(address, seconds(timeout)));
+        throw NetworkException(noAnswerWithin(address, timeout));
     }
     if (tooLarge) {
         throw NetworkException(QStringLiteral("%1 sent more than %2 KiB, which is not the expected answer.")
@@ -138,7 +149,7 @@ URLConnection::Answer URLConnection::SendSync(const QString& method, const QStri
     }
     // A status alone is no answer: the body may have been cut short or a redirect refused.
     if (reply->error() != QNetworkReply::NoError && !isStatusError(*reply)) {
-        throw NetworkException(failureOf(*reply, address));
+        throw NetworkException(failureOf(*reply, address, timeout));
     }
     return Answer{statusOf(*reply).toInt(), reply->readAll()};
 }
@@ -158,6 +169,7 @@ void URLConnection::Send(const QString& method, const QString& address, const QS
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     file_ = std::move(file);
     address_ = address;
+    timeout_ = timeout;
     received_ = 0;
     writingHeld_ = false;
     finishedWhileHeld_ = false;
@@ -235,7 +247,7 @@ void URLConnection::transferFinished() {
     }
     // The error first: a refused redirect leaves the redirect's status behind.
     if (reply_->error() != QNetworkReply::NoError && !isStatusError(*reply_)) {
-        fail(std::make_exception_ptr(NetworkException(failureOf(*reply_, address_))));
+        fail(std::make_exception_ptr(NetworkException(failureOf(*reply_, address_, timeout_))));
         return;
     }
     const QVariant status = statusOf(*reply_);

@@ -78,6 +78,7 @@ private:
     QNetworkReply* reply_ = nullptr;
     std::unique_ptr<QSaveFile> file_;
     QString address_;
+    std::chrono::milliseconds timeout_{0};
     qint64 received_ = 0;
     bool writingHeld_ = false;
     bool finishedWhileHeld_ = false;
