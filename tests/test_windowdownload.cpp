@@ -690,8 +690,16 @@ void TestWindowDownload::failedOpenIsReportedAndTheWindowStays() {
     w->PushButton2()->click();
     QTRY_COMPARE(f.t.dialogs.errors.size(), size_t(1));
     QCOMPARE(f.t.dialogs.errors[0].title, QStringLiteral("File error"));
+    // The seam gives no reason, so none is made up.
+    QCOMPARE(f.t.dialogs.errors[0].message,
+             QStringLiteral("The download is complete: \"%1\" was saved, but it could not be opened; the "
+                            "system gave no reason.")
+                 .arg(QDir::toNativeSeparators(f.archivePath())));
     QCOMPARE(testing::contentOf(f.archivePath()), QByteArray("zip"));
+    // Open, but no longer saying that it downloads.
     QCOMPARE(f.t.app().openWindowDownload(), w);
+    QVERIFY(w->ProgressBar1()->isHidden());
+    QVERIFY(w->StaticText2()->isHidden());
 }
 
 void TestWindowDownload::connectionRefersToItsWindowWeakly() {

@@ -271,7 +271,11 @@ void WindowDownload::FileDownloader_ReceivingProgressed(platform::URLConnection*
 void WindowDownload::FileDownloader_FileReceived(platform::URLConnection*, const QString&, int,
                                                  const QString& file) {
     if (!app_.shell().openWithDefaultApplication(file)) {
-        throw platform::IOException(QStringLiteral("\"%1\" could not be opened.").arg(file));
+        // The transfer is over and its file kept: the window must not go on saying it downloads.
+        hideDownloadProgress();
+        throw platform::IOException(QStringLiteral("The download is complete: \"%1\" was saved, but it could "
+                                                   "not be opened; the system gave no reason.")
+                                        .arg(QDir::toNativeSeparators(file)));
     }
     close();
 }

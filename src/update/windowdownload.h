@@ -68,7 +68,7 @@ protected:
 private:
     void _CreateControls0();
     void bindEvents();
-    // Back to the offered state after a failed download, so "Download" reads as a retry.
+    // Back to the offered state once no transfer runs, so "Download" reads as a retry.
     void hideDownloadProgress();
 
     app::App& app_;
