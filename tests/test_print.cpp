@@ -1,10 +1,14 @@
 #include "gradesheets/window1.h"
+#include "platform/printsystem.h"
 #include "platform/qtprinting.h"
 #include "platform/textops.h"
 #include "support/testapp.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
+#include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPageLayout>
 #include <QPrinter>
@@ -15,6 +19,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
+
+#include <algorithm>
+#include <map>
+#include <optional>
 
 using gradesheets::Window1;
 using testing::RecordingPrinting;
@@ -57,22 +65,32 @@ void confirmNextPrint(RecordingPrinting& printing, const QString& settings = QSt
 
 // Prints rows through Qt's printing into a PDF file, both dialogs confirmed, and reads the file
 // back with poppler's tools.
+struct PdfOptions {
+    QPageLayout layout{QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF()};
+    // The print system's answer; a PDF file has none.
+    platform::RefusedJobCheck refusedJob = [](const QPrinter&) { return std::optional<QString>(); };
+};
+
 class PdfPrint final {
 public:
     // fill puts the pages into the main window.
-    PdfPrint(const std::function<void(testing::TestApp&, Window1&)>& fill, const QString& peoplePerSheet) {
+    PdfPrint(const std::function<void(testing::TestApp&, Window1&)>& fill, const QString& peoplePerSheet,
+             const PdfOptions& options = {}) {
         toolsFound = !QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty() &&
                      !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
-        platform::QtPrinting printing([](QPrinter&, QWidget*) { return true; },
-                                      [this](QPrinter& printer, QWidget*) {
-                                          printer.setOutputFormat(QPrinter::PdfFormat);
-                                          printer.setOutputFileName(pdf_);
-                                          return true;
-                                      });
+        platform::QtPrinting printing(
+            [&](QPrinter& printer, QWidget*) { return printer.setPageLayout(options.layout); },
+            [this](QPrinter& printer, QWidget*) {
+                printer.setOutputFormat(QPrinter::PdfFormat);
+                printer.setOutputFileName(pdf_);
+                return true;
+            },
+            options.refusedJob);
         testing::TestApp t(printing);
         Window1& w = t.app().ImplicitWindow1();
-        fill(t, w);
         w.EditField4()->setText(peoplePerSheet);
+        fill(t, w);
+        highShown = !w.Label1()->isHidden();
         for (qsizetype i = 0; i < w.ListBox2()->RowCount(); ++i) {
             rows << w.ListBox2()->CellTextAt(i);
         }
@@ -93,14 +111,108 @@ public:
         return QString::fromUtf8(process.readAllStandardOutput());
     }
 
+    struct Line {
+        QString text; // its words, one blank apart
+        double left = 0;
+        double right = 0;
+        double bottom = 0; // of the face's descent: a fixed distance below the baseline
+    };
+    struct Sheet {
+        QSizeF size;
+        std::vector<Line> lines; // from the top down
+    };
+
+    // What each sheet shows, in points from its top-left corner, read back word by word.
+    std::vector<Sheet> sheets() const {
+        static const QRegularExpression tag(
+            QStringLiteral("<page width=\"([0-9.]+)\" height=\"([0-9.]+)\">|<word xMin=\"([-0-9.]+)\" "
+                           "yMin=\"[-0-9.]+\" xMax=\"([-0-9.]+)\" yMax=\"([-0-9.]+)\">([^<]*)</word>"));
+        std::vector<Sheet> out;
+        std::vector<std::map<std::pair<double, double>, QString>> words; // by (bottom, left)
+        for (const QRegularExpressionMatch& m : tag.globalMatch(run("pdftotext", {"-bbox"}))) {
+            if (m.hasCaptured(1)) {
+                out.push_back({QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()), {}});
+                words.emplace_back();
+            } else if (!out.empty()) {
+                const double left = m.captured(3).toDouble();
+                const double bottom = m.captured(5).toDouble();
+                std::vector<Line>& lines = out.back().lines;
+                auto line = std::find_if(lines.begin(), lines.end(),
+                                         [&](const Line& l) { return qAbs(l.bottom - bottom) < 0.01; });
+                if (line == lines.end()) {
+                    lines.push_back({QString(), left, 0, bottom});
+                    line = lines.end() - 1;
+                }
+                line->left = std::min(line->left, left);
+                line->right = std::max(line->right, m.captured(4).toDouble());
+                words.back()[{bottom, left}] = m.captured(6);
+            }
+        }
+        for (std::size_t s = 0; s < out.size(); ++s) {
+            std::vector<Line>& lines = out[s].lines;
+            std::sort(lines.begin(), lines.end(),
+                      [](const Line& a, const Line& b) { return a.bottom < b.bottom; });
+            for (const auto& [at, word] : words[s]) {
+                const auto line = std::find_if(lines.begin(), lines.end(), [&](const Line& l) {
+                    return qAbs(l.bottom - at.first) < 0.01;
+                });
+                line->text += (line->text.isEmpty() ? QString() : QStringLiteral(" ")) + word;
+            }
+        }
+        return out;
+    }
+
     bool toolsFound = false;
-    QStringList rows; // as printed
+    bool highShown = false; // the warning that a sheet may not hold its people
+    QStringList rows;       // as printed
     std::vector<testing::ScriptedDialogs::Error> errors;
 
 private:
     QTemporaryDir dir_;
     QString pdf_ = dir_.filePath(QStringLiteral("pages.pdf"));
 };
+
+// Each person's page lines that show words, as a sheet read back shows them.
+std::vector<QStringList> personsIn(const QStringList& rows) {
+    std::vector<QStringList> persons(1);
+    for (const QString& row : rows) {
+        if (row == kFormFeed) {
+            persons.emplace_back();
+        } else if (!row.simplified().isEmpty()) {
+            persons.back() << row.simplified();
+        }
+    }
+    persons.pop_back();
+    return persons;
+}
+
+QStringList textsOf(const PdfPrint::Sheet& sheet) {
+    QStringList texts;
+    for (const PdfPrint::Line& line : sheet.lines) {
+        texts << line.text;
+    }
+    return texts;
+}
+
+// A grade book of people rows of columns fields each, the name first.
+QString writeBook(const QTemporaryDir& dir, int columns, int people) {
+    QStringList lines{QStringLiteral("Name")};
+    for (int c = 1; c < columns; ++c) {
+        lines.front() += QStringLiteral("\tQuiz %1").arg(c);
+    }
+    for (int p = 1; p <= people; ++p) {
+        lines << QStringLiteral("Person %1").arg(p, 2, 10, QLatin1Char('0'));
+        for (int c = 1; c < columns; ++c) {
+            lines.back() += QStringLiteral("\t%1").arg((p * 7 + c * 3) % 101);
+        }
+    }
+    const QString path = dir.filePath(QStringLiteral("book.txt"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(lines.join(QLatin1Char('\n')).toUtf8()) < 0) {
+        return {};
+    }
+    return path;
+}
 
 } // namespace
 
@@ -121,6 +233,11 @@ private slots:
     void qtPageSetupIsRestoredFromItsSettings();
     void printsIntoPdf();
     void longPageKeepsTheWholeLinesThatFitAndNoBlankLastSheet();
+    void sheetsShowEveryLineOfEveryPerson_data();
+    void sheetsShowEveryLineOfEveryPerson();
+    void longLinePrintsItsFirstLinesAndTheOthersWhole();
+    void refusedJobIsReportedWithTheReason();
+    void queueThatRejectsJobsIsReported();
 };
 
 void TestPrint::cleanup() {
@@ -385,6 +502,156 @@ void TestPrint::longPageKeepsTheWholeLinesThatFitAndNoBlankLastSheet() {
     // 720 points hold about fifty lines of 12-point text; those drawn are the first ones, in order.
     QVERIFY2(printed.size() > 40 && printed.size() < 60, qPrintable(printed.join(' ')));
     QCOMPARE(printed, rows.mid(1, printed.size()));
+}
+
+void TestPrint::sheetsShowEveryLineOfEveryPerson_data() {
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<int>("persons");
+    QTest::addColumn<int>("peoplePerSheet");
+    QTest::addColumn<QPageLayout>("layout");
+    QTest::addColumn<double>("foot"); // the lowest a line may reach
+    const QPageLayout letter(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF());
+    const QPageLayout a4(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF());
+    // The fullest pages for which the warning stays hidden, so each sheet must hold its people.
+    QTest::newRow("51-line pages, one a sheet") << 100 << 3 << 1 << a4 << 756.0;
+    QTest::newRow("8-line pages, 7 a sheet") << 14 << 15 << 7 << letter << 792.0;
+    QTest::newRow("19-line pages, 3 a sheet") << 37 << 7 << 3 << a4 << 842.0;
+    QTest::newRow("28-line pages, 2 a sheet") << 55 << 5 << 2 << letter << 792.0;
+    QTest::newRow("A4 landscape, 4 a sheet")
+        << 6 << 10 << 4 << QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF())
+        << 595.0;
+    QTest::newRow("Letter landscape, 5 a sheet")
+        << 6 << 10 << 5 << QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Landscape, QMarginsF())
+        << 612.0;
+}
+
+void TestPrint::sheetsShowEveryLineOfEveryPerson() {
+    QFETCH(int, columns);
+    QFETCH(int, persons);
+    QFETCH(int, peoplePerSheet);
+    QFETCH(QPageLayout, layout);
+    QFETCH(double, foot);
+    const QTemporaryDir dir;
+    const QString book = writeBook(dir, columns, persons);
+    QVERIFY(!book.isEmpty());
+    const PdfPrint print(
+        [&](testing::TestApp& t, Window1& w) {
+            w.CheckBox1()->setChecked(false);
+            t.dialogs.openAnswers.push_back(book);
+            w.PushButtonOpen()->click();
+        },
+        QString::number(peoplePerSheet), {.layout = layout});
+    if (!print.toolsFound) {
+        QSKIP("poppler-utils is not installed (scripts/setup installs it)");
+    }
+    QVERIFY(print.errors.empty());
+    QVERIFY(!print.highShown);
+
+    const std::vector<QStringList> people = personsIn(print.rows);
+    QCOMPARE(int(people.size()), persons);
+    const std::vector<PdfPrint::Sheet> sheets = print.sheets();
+    QCOMPARE(int(sheets.size()), (persons + peoplePerSheet - 1) / peoplePerSheet);
+    for (std::size_t s = 0; s < sheets.size(); ++s) {
+        const PdfPrint::Sheet& sheet = sheets[s];
+        QVERIFY(layout.fullRect(QPageLayout::Point).size().toSize() == sheet.size.toSize());
+        QStringList expected;
+        std::vector<std::size_t> firstLines; // of each person but the first
+        for (std::size_t p = s * peoplePerSheet; p < std::min(people.size(), (s + 1) * peoplePerSheet); ++p) {
+            if (!expected.isEmpty()) {
+                firstLines.push_back(std::size_t(expected.size()));
+            }
+            expected << people[p];
+        }
+        // Every line there once, in order: none lost, none drawn over another.
+        QCOMPARE(textsOf(sheet), expected);
+        for (std::size_t i = 0; i < sheet.lines.size(); ++i) {
+            const PdfPrint::Line& line = sheet.lines[i];
+            QVERIFY2(line.bottom <= foot,
+                     qPrintable(QStringLiteral("%1 ends at %2").arg(line.text).arg(line.bottom)));
+            QVERIFY(line.left >= 36 - 0.01);
+            QVERIFY(line.right <= sheet.size.width() - 36);
+            if (i > 0) {
+                // Lines of one person 12 points apart; the next person's further down.
+                const double step = line.bottom - sheet.lines[i - 1].bottom;
+                const bool newPerson = std::find(firstLines.begin(), firstLines.end(), i) != firstLines.end();
+                QVERIFY2(
+                    newPerson ? step >= 12 - 0.01 : qAbs(step - 12) < 0.01,
+                    qPrintable(
+                        QStringLiteral("%1 is %2 points below the line above").arg(line.text).arg(step)));
+            }
+        }
+    }
+}
+
+void TestPrint::longLinePrintsItsFirstLinesAndTheOthersWhole() {
+    // Words of many lengths, so where the lines break depends on every word before.
+    QString words;
+    for (int i = 0; words.size() < 1024 * 1024; ++i) {
+        words += QString(1 + (i * 7) % 11, QChar(u'a' + i % 26)) + QLatin1Char(' ');
+    }
+    const auto printed = [](const QString& name) {
+        return PdfPrint(
+            [&](testing::TestApp&, Window1& w) {
+                w.ListBox2()->setRows(pagesFor({QStringLiteral("Ann"), name, QStringLiteral("Cy")}));
+            },
+            QStringLiteral("1"));
+    };
+    const PdfPrint print = printed(words);
+    if (!print.toolsFound) {
+        QSKIP("poppler-utils is not installed (scripts/setup installs it)");
+    }
+    QVERIFY(print.errors.empty());
+    const std::vector<QStringList> people = personsIn(print.rows);
+    const std::vector<PdfPrint::Sheet> sheets = print.sheets();
+    QCOMPARE(sheets.size(), std::size_t(3));
+    QCOMPARE(textsOf(sheets[0]), people[0]);
+    QCOMPARE(textsOf(sheets[2]), people[2]);
+
+    // The band below the empty first line is full, and shows what a print of the line's start
+    // shows, which is short enough to be laid out whole.
+    const QStringList shown = textsOf(sheets[1]);
+    QCOMPARE(shown.size(), 720 / 12 - 1);
+    QVERIFY(words.startsWith(shown.front() + QLatin1Char(' ')));
+    QCOMPARE(shown, textsOf(printed(words.left(6000)).sheets().at(1)));
+}
+
+void TestPrint::refusedJobIsReportedWithTheReason() {
+    QString askedFor;
+    const PdfPrint print([](testing::TestApp&, Window1& w) { w.ListBox2()->setRows(pagesFor(people(2))); },
+                         QStringLiteral("1"), {.refusedJob = [&](const QPrinter& printer) {
+                             askedFor = printer.outputFileName();
+                             return std::optional<QString>(
+                                 QStringLiteral("Destination is not accepting jobs."));
+                         }});
+    QVERIFY(!askedFor.isEmpty());
+    QCOMPARE(print.errors.size(), std::size_t(1));
+    QCOMPARE(print.errors.front().title, QStringLiteral("Printer error"));
+    const QString message = print.errors.front().message;
+    QVERIFY2(message.contains(QDir::toNativeSeparators(askedFor)) &&
+                 message.contains(QStringLiteral("nothing was printed")) &&
+                 message.contains(QStringLiteral("Destination is not accepting jobs.")),
+             qPrintable(message));
+}
+
+void TestPrint::queueThatRejectsJobsIsReported() {
+    // A real print queue set to refuse jobs (cupsreject), named by the one who runs the test.
+    const QString queue = qEnvironmentVariable("TOLVANE_REJECTING_QUEUE");
+    if (queue.isEmpty()) {
+        QSKIP("set TOLVANE_REJECTING_QUEUE to a print queue that rejects jobs");
+    }
+    platform::QtPrinting printing([](QPrinter&, QWidget*) { return true; },
+                                  [&](QPrinter& printer, QWidget*) {
+                                      printer.setOutputFormat(QPrinter::NativeFormat);
+                                      printer.setPrinterName(queue);
+                                      return printer.printerName() == queue;
+                                  });
+    testing::TestApp t(printing);
+    Window1& w = windowWithPages(t, people(2));
+    w.PushButtonPrint()->click();
+    QCOMPARE(t.dialogs.errors.size(), std::size_t(1));
+    QVERIFY2(t.dialogs.errors.front().message.contains(QLatin1Char('"') + queue + QLatin1Char('"')),
+             qPrintable(t.dialogs.errors.front().message));
+    qInfo().noquote() << t.dialogs.errors.front().message;
 }
 
 QTEST_MAIN(TestPrint)

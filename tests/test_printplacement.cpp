@@ -1,6 +1,7 @@
 #include "gradesheets/printplacement.h"
 #include "platform/textops.h"
 
+#include <QSizeF>
 #include <QStringList>
 #include <QTest>
 
@@ -8,6 +9,8 @@
 
 using gradesheets::BlockPlacement;
 using gradesheets::BlockTop;
+using gradesheets::FrameForSheet;
+using gradesheets::PrintFrame;
 
 class TestPrintPlacement : public QObject {
     Q_OBJECT
@@ -20,13 +23,17 @@ private slots:
     void blockThatWouldLeaveTheSheetStartsAFreshOne();
     void wholeCountKeepsItsLastTopNearTheFoot_data();
     void wholeCountKeepsItsLastTopNearTheFoot();
+    void frameShrinksToASheetTooSmallForIt_data();
+    void frameShrinksToASheetTooSmallForIt();
+    void shrunkBandIsSharedTheSameWay_data();
+    void shrunkBandIsSharedTheSameWay();
 };
 
 namespace {
 
 // Places blocks one after another; "|" marks each new sheet asked for.
-QString place(double peoplePerSheet, int blocks) {
-    BlockPlacement placement;
+QString place(double peoplePerSheet, int blocks, PrintFrame frame = {}) {
+    BlockPlacement placement(frame);
     QStringList out;
     for (int i = 0; i < blocks; ++i) {
         const BlockPlacement::Place p = placement.place(peoplePerSheet);
@@ -121,6 +128,47 @@ void TestPrintPlacement::wholeCountKeepsItsLastTopNearTheFoot() {
     QCOMPARE(sheet.size(), peoplePerSheet + 1);
     QCOMPARE(sheet.count(QStringLiteral("|")), 1);
     QCOMPARE(sheet.at(peoplePerSheet - 1), lastTop);
+}
+
+void TestPrintPlacement::frameShrinksToASheetTooSmallForIt_data() {
+    QTest::addColumn<QSizeF>("sheet"); // points, as the sheet lies
+    QTest::addColumn<qint64>("width");
+    QTest::addColumn<qint64>("band");
+    QTest::newRow("Letter") << QSizeF(612, 792) << qint64(540) << qint64(720);
+    // The usual width fits A4 with a narrower right edge; it is kept.
+    QTest::newRow("A4") << QSizeF(595.28, 841.89) << qint64(540) << qint64(720);
+    QTest::newRow("Letter landscape") << QSizeF(792, 612) << qint64(540) << qint64(540);
+    QTest::newRow("A4 landscape") << QSizeF(841.89, 595.28) << qint64(540) << qint64(523);
+    QTest::newRow("A5") << QSizeF(419.53, 595.28) << qint64(347) << qint64(523);
+    QTest::newRow("one inch square: one line") << QSizeF(72, 72) << qint64(1) << qint64(12);
+}
+
+void TestPrintPlacement::frameShrinksToASheetTooSmallForIt() {
+    QFETCH(QSizeF, sheet);
+    QFETCH(qint64, width);
+    QFETCH(qint64, band);
+    const PrintFrame frame = FrameForSheet(sheet.width(), sheet.height());
+    QCOMPARE(frame.width, width);
+    QCOMPARE(frame.band, band);
+}
+
+void TestPrintPlacement::shrunkBandIsSharedTheSameWay_data() {
+    QTest::addColumn<double>("peoplePerSheet");
+    QTest::addColumn<qint64>("band");
+    QTest::addColumn<QString>("sheets");
+    QTest::newRow("A4 landscape, 4 a sheet") << 4.0 << qint64(523) << "36 166 297 428 | 36 166 297 428 |";
+    // The same Double steps as on a full band: 3 / 5 * 72 * 10 * 0.75 is just under 324.
+    QTest::newRow("Letter landscape, 5 a sheet") << 5.0 << qint64(540) << "36 144 252 359 468 | 36";
+    // 36 + 2 * 540 / 2.5 = 468 leaves room for a line above the foot at 576; 36 + 3 * 216 does not.
+    QTest::newRow("Letter landscape, 2.5") << 2.5 << qint64(540) << "36 252 468 | 36 252 468 | 36";
+}
+
+void TestPrintPlacement::shrunkBandIsSharedTheSameWay() {
+    QFETCH(double, peoplePerSheet);
+    QFETCH(qint64, band);
+    QFETCH(QString, sheets);
+    const int blocks = int(sheets.split(QLatin1Char(' ')).size() - sheets.count(QLatin1Char('|')));
+    QCOMPARE(place(peoplePerSheet, blocks, {.width = 540, .band = band}), sheets);
 }
 
 QTEST_MAIN(TestPrintPlacement)

@@ -2,16 +2,32 @@
 
 #include "platform/textops.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace gradesheets {
 
-double BlockTop(std::int64_t counter, double peoplePerSheet) {
-    return double(counter) / peoplePerSheet * 72 * 10 + double(BlockPlacement::kFirstTop);
+PrintFrame FrameForSheet(double sheetWidth, double sheetHeight) {
+    constexpr double kEdges = 2 * BlockPlacement::kLeft;
+    PrintFrame frame;
+    // A4 is narrower than Letter, yet the usual width leaves it a right edge of its own: only a
+    // sheet the usual width does not fit on at all is given a narrower one.
+    if (!(sheetWidth >= double(BlockPlacement::kLeft + BlockPlacement::kWidth))) {
+        frame.width = std::max<std::int64_t>(1, platform::CutToInt64(std::floor(sheetWidth - kEdges)));
+    }
+    frame.band = std::clamp<std::int64_t>(platform::CutToInt64(std::floor(sheetHeight - kEdges)),
+                                          BlockPlacement::kLineHeight, BlockPlacement::kHeight);
+    return frame;
+}
+
+double BlockTop(std::int64_t counter, double peoplePerSheet, std::int64_t band) {
+    // For the usual band the factor is exactly 1, which leaves the Double steps as they are.
+    return double(counter) / peoplePerSheet * 72 * 10 * (double(band) / double(BlockPlacement::kHeight)) +
+           double(BlockPlacement::kFirstTop);
 }
 
 BlockPlacement::Place BlockPlacement::place(double peoplePerSheet) {
-    const double top = BlockTop(counter_, peoplePerSheet);
+    const double top = BlockTop(counter_, peoplePerSheet, band_);
     const std::int64_t drawnTop = platform::CutToInt64(top);
     // Written so that NaN fails it too. An infinite count would put every block at the first top.
     const bool onSheet = top >= double(kFirstTop) && (std::isfinite(peoplePerSheet) || counter_ == 0);
@@ -20,7 +36,7 @@ BlockPlacement::Place BlockPlacement::place(double peoplePerSheet) {
     // without adding to the top, which is the largest integer when the count is tiny or zero.
     const bool wholeCount =
         peoplePerSheet >= 1 && std::isfinite(peoplePerSheet) && std::floor(peoplePerSheet) == peoplePerSheet;
-    if (onSheet && (wholeCount || drawnTop <= kFirstTop + kHeight - kLineHeight)) {
+    if (onSheet && (wholeCount || drawnTop <= kFirstTop + band_ - kLineHeight)) {
         return {.top = drawnTop, .nextPageFirst = false};
     }
     const bool nextPage = sheetHasBlocks_;

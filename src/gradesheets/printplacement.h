@@ -4,8 +4,21 @@
 
 namespace gradesheets {
 
+// The part of a sheet the blocks are placed in, in points. On a portrait Letter or A4 sheet it
+// is 540 wide with a band of 720 points below the first top; a sheet too short or too narrow for
+// that (landscape, small paper) gets a frame shrunk to it, with 36-point edges, so nothing is
+// placed off the sheet.
+struct PrintFrame {
+    std::int64_t width = 540; // the text's wrap width
+    std::int64_t band = 720;  // shared among the people of a sheet; also a block's height limit
+};
+
+// The frame for a sheet of that size in points, as it lies (a landscape sheet is wider than
+// high).
+PrintFrame FrameForSheet(double sheetWidth, double sheetHeight);
+
 // Where each person's block goes on the printed sheets, in points from the sheet's top-left
-// corner: the band of 720 points below the first top is shared among the people of a sheet.
+// corner: the frame's band below the first top is shared among the people of a sheet.
 class BlockPlacement final {
 public:
     static constexpr std::int64_t kLeft = 36;
@@ -21,6 +34,8 @@ public:
         bool nextPageFirst = false;
     };
 
+    explicit BlockPlacement(PrintFrame frame = {}) : band_(frame.band) {}
+
     // The top of the next block for peoplePerSheet people a sheet. A block that would start off
     // the sheet or too low for its first line (a count that is not a whole number, zero, negative
     // or not finite) goes to the top of a fresh sheet instead of being lost. A whole count keeps
@@ -34,12 +49,14 @@ public:
     std::int64_t counter() const { return counter_; }
 
 private:
+    std::int64_t band_;
     std::int64_t counter_ = 0;
     bool sheetHasBlocks_ = false;
 };
 
 // The top of the block with the given counter value: counter / P * 72 * 10 + 36, in that order,
 // as a Double. The rounding of these steps decides the last point (P = 5, counter 3: 467.99...).
-double BlockTop(std::int64_t counter, double peoplePerSheet);
+// A band other than 720 scales the product before the 36 is added.
+double BlockTop(std::int64_t counter, double peoplePerSheet, std::int64_t band = BlockPlacement::kHeight);
 
 } // namespace gradesheets

@@ -34,7 +34,9 @@ void Window1::PushButtonPrint_Pressed(QPushButton*) {
     }
     // The dialogs are closed and nothing else runs until the command ends: the list stays put.
     const platform::ListBox* output = ListBox2();
-    BlockPlacement placement;
+    const QSizeF sheet = surface->SheetSize();
+    const PrintFrame frame = FrameForSheet(sheet.width(), sheet.height());
+    BlockPlacement placement(frame);
     try {
         for (qsizetype i = 0; i < output->RowCount(); ++i) {
             const QString row = output->CellTextAt(i, 0);
@@ -45,7 +47,7 @@ void Window1::PushButtonPrint_Pressed(QPushButton*) {
                     surface->NextPage();
                 }
                 surface->DrawBlock(staging->toPlainText(), font, BlockPlacement::kLeft, place.top,
-                                   BlockPlacement::kWidth, BlockPlacement::kHeight);
+                                   frame.width, frame.band);
                 if (placement.drawn(peoplePerSheet())) {
                     surface->NextPage();
                 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSizeF>
 #include <QString>
 
 #include <cstdint>
@@ -18,14 +19,20 @@ public:
 
     // Lays text out in font, in lines no wider than width, and draws it from its beginning with
     // its top-left corner at (left, top): the whole lines that end within height, none cut.
-    // A form feed draws nothing.
+    // Lines are set solid, one every font size in points, whatever spacing the face asks for,
+    // so n lines take n times the size. A form feed draws nothing. Only what can fit in height
+    // is laid out, so a line of megabytes costs what a sheetful does.
     virtual void DrawBlock(const QString& text, const QFont& font, std::int64_t left, std::int64_t top,
                            std::int64_t width = 540, std::int64_t height = 720) = 0;
+
+    // The size of the job's sheets in points, as they lie: a landscape sheet is wider than high.
+    virtual QSizeF SheetSize() const = 0;
 
     // What is drawn after this goes onto a new sheet.
     virtual void NextPage() = 0;
 
-    // Hands the job to the printer; raises PrinterException when the printer cannot take it.
+    // Hands the job to the printer; raises PrinterException when the printer or the print system
+    // does not take it.
     virtual void EndJob() = 0;
 };
 

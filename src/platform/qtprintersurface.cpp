@@ -3,35 +3,81 @@
 #include "platform/exceptions.h"
 #include "platform/textops.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QDir>
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QPageLayout>
 #include <QPrinter>
-#include <QTextBlock>
-#include <QTextDocument>
 #include <QTextLayout>
+#include <QTextOption>
+
+#include <algorithm>
+#include <cmath>
 
 namespace platform {
 namespace {
 
-// Draws the whole lines of document that end within limit, none cut in half, with the
-// document's top-left corner at the painter's origin.
-void drawWholeLines(QPainter& painter, const QTextDocument& document, qreal limit) {
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        const QTextLayout* layout = block.layout();
-        const QPointF blockOrigin = layout->position();
-        for (int i = 0; i < layout->lineCount(); ++i) {
-            const QTextLine line = layout->lineAt(i);
-            if (blockOrigin.y() + line.rect().bottom() > limit) {
-                return;
-            }
-            line.draw(&painter, blockOrigin);
+// Calls f with each paragraph of a plain text, split where a text document splits plain text:
+// at a line feed, a carriage return, the two together and the paragraph separator. Stops when f
+// returns false.
+template <class F> void forEachParagraph(QStringView text, F&& f) {
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && text[i] != u'\n' && text[i] != u'\r' && text[i] != QChar::ParagraphSeparator) {
+            continue;
         }
+        if (!f(text.sliced(start, i - start))) {
+            return;
+        }
+        if (i + 1 < text.size() && text[i] == u'\r' && text[i + 1] == u'\n') {
+            ++i;
+        }
+        start = i + 1;
+    }
+}
+
+// The paragraph laid out in lines width wide, of which the caller draws at most maxLines, each as
+// the whole paragraph lays it out. Only a start of a long paragraph is laid out, one that gives
+// two lines beyond those wanted: line breaks are decided from the start of the line on, so the
+// wanted lines, ending well before the cut, do not depend on what follows it. The first guess
+// nearly always suffices; each further one doubles.
+std::unique_ptr<QTextLayout> layOutStart(QStringView paragraph, const QFont& font, QPaintDevice* device,
+                                         qreal width, qsizetype maxLines, qsizetype guess) {
+    QTextOption option; // as a text document lays out plain text
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    for (;;) {
+        qsizetype cut = paragraph.size();
+        if (guess < cut) {
+            cut = std::max<qsizetype>(guess, 1);
+            if (paragraph[cut].isLowSurrogate() && paragraph[cut - 1].isHighSurrogate()) {
+                ++cut;
+            }
+        }
+        const bool whole = cut == paragraph.size();
+        const qsizetype wanted = whole ? maxLines : maxLines + 2;
+        auto layout = std::make_unique<QTextLayout>(paragraph.first(cut).toString(), font, device);
+        layout->setTextOption(option);
+        layout->beginLayout();
+        qsizetype made = 0;
+        for (; made < wanted; ++made) {
+            QTextLine line = layout->createLine();
+            if (!line.isValid()) {
+                break;
+            }
+            line.setLineWidth(width);
+        }
+        layout->endLayout();
+        if (whole || made == wanted) {
+            return layout;
+        }
+        guess = 2 * cut;
     }
 }
 
 } // namespace
 
-QtPrinterSurface::QtPrinterSurface(std::shared_ptr<QPrinter> printer) : printer_(std::move(printer)) {}
+QtPrinterSurface::QtPrinterSurface(std::shared_ptr<QPrinter> printer, RefusedJobCheck refusedJob)
+    : printer_(std::move(printer)), refusedJob_(std::move(refusedJob)) {}
 
 QtPrinterSurface::~QtPrinterSurface() {
     if (painter_.isActive()) {
@@ -40,11 +86,23 @@ QtPrinterSurface::~QtPrinterSurface() {
 }
 
 void QtPrinterSurface::EndJob() {
+    if (!painter_.isActive()) {
+        return;
+    }
     // With a spooler the job is only handed over here, so this is where it can still fail.
-    if (painter_.isActive() && (!painter_.end() || printer_->printerState() == QPrinter::Error)) {
+    if (!painter_.end() || printer_->printerState() == QPrinter::Error) {
         throw PrinterException(
             QStringLiteral("The printer \"%1\" could not finish the print job.").arg(printerName()));
     }
+    if (const std::optional<QString> reason = refusedJob_(*printer_)) {
+        throw PrinterException(QStringLiteral("The printer \"%1\" did not take the print job, so nothing was "
+                                              "printed. The print system said: %2")
+                                   .arg(printerName(), *reason));
+    }
+}
+
+QSizeF QtPrinterSurface::SheetSize() const {
+    return printer_->pageLayout().fullRect(QPageLayout::Point).size();
 }
 
 QString QtPrinterSurface::printerName() const {
@@ -77,20 +135,39 @@ void QtPrinterSurface::DrawBlock(const QString& text, const QFont& font, std::in
                                  std::int64_t width, std::int64_t height) {
     startSheet();
     const qreal scale = printer_->resolution() / 72.0;
-
-    QTextDocument document;
-    // Laid out with the printer's font metrics; on the screen's the text comes out tiny.
-    document.documentLayout()->setPaintDevice(printer_.get());
-    document.setDefaultFont(font);
-    document.setDocumentMargin(0);
-    document.setPlainText(QString(text).remove(kFormFeed));
-    document.setTextWidth(qreal(width) * scale);
-    document.documentLayout()->documentSize(); // lays every line out
+    const qreal size = font.pointSizeF() > 0 ? font.pointSizeF() : QFontInfo(font).pointSizeF();
+    if (!(size > 0) || height < size) {
+        return;
+    }
+    // Lines are set solid, one every size points: a block takes the height the program reckons
+    // with, not the face's own, larger line spacing. A line's descent ends at its foot, so the
+    // last line ends within the height; the face's ascent reaches above its letters, which stay
+    // within the line.
+    const qsizetype lines = qsizetype(std::floor(double(height) / size));
+    const qreal pitch = size * scale;
+    const QFontMetricsF metrics(font, printer_.get());
+    const qreal baseline = pitch - std::min(metrics.descent(), pitch);
+    const qreal lineWidth = qreal(width) * scale;
+    const qsizetype charactersPerLine =
+        qsizetype(lineWidth / std::max<qreal>(metrics.averageCharWidth(), 1)) + 1;
 
     painter_.save();
     painter_.setPen(Qt::black);
     painter_.translate(qreal(left) * scale, qreal(top) * scale);
-    drawWholeLines(painter_, document, qreal(height) * scale);
+    qsizetype used = 0;
+    forEachParagraph(QString(text).remove(kFormFeed), [&](QStringView paragraph) {
+        const qsizetype room = lines - used;
+        const std::unique_ptr<QTextLayout> layout = layOutStart(
+            paragraph, font, printer_.get(), lineWidth, room, 2 * (room + 2) * charactersPerLine + 64);
+        const qsizetype drawn = std::min<qsizetype>(layout->lineCount(), room);
+        for (int i = 0; i < drawn; ++i) {
+            QTextLine line = layout->lineAt(i);
+            line.setPosition(QPointF(0, qreal(used + i) * pitch + baseline - line.ascent()));
+            line.draw(&painter_, QPointF());
+        }
+        used += std::max<qsizetype>(drawn, 1);
+        return used < lines;
+    });
     painter_.restore();
 }
 

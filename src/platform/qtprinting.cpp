@@ -90,8 +90,10 @@ std::optional<QPageLayout> layoutFromText(const QString& text) {
 
 class QtPrinterSetup final : public PrinterSetup {
 public:
-    QtPrinterSetup(QtPrinting::DialogRunner pageSetup, QtPrinting::DialogRunner printerDialog)
-        : pageSetup_(std::move(pageSetup)), printerDialog_(std::move(printerDialog)) {}
+    QtPrinterSetup(QtPrinting::DialogRunner pageSetup, QtPrinting::DialogRunner printerDialog,
+                   RefusedJobCheck refusedJob)
+        : pageSetup_(std::move(pageSetup)), printerDialog_(std::move(printerDialog)),
+          refusedJob_(std::move(refusedJob)) {}
 
     QString Settings() const override { return layoutText(printer_->pageLayout()); }
 
@@ -112,12 +114,13 @@ public:
         if (!printerDialog_(*printer_, parent)) {
             return nullptr;
         }
-        return std::make_unique<QtPrinterSurface>(printer_);
+        return std::make_unique<QtPrinterSurface>(printer_, refusedJob_);
     }
 
 private:
     QtPrinting::DialogRunner pageSetup_;
     QtPrinting::DialogRunner printerDialog_;
+    RefusedJobCheck refusedJob_;
     std::shared_ptr<QPrinter> printer_ = std::make_shared<QPrinter>(QPrinter::HighResolution);
 };
 
@@ -134,11 +137,12 @@ QtPrinting::QtPrinting()
               return dialog.exec() == QDialog::Accepted;
           }) {}
 
-QtPrinting::QtPrinting(DialogRunner pageSetup, DialogRunner printerDialog)
-    : pageSetup_(std::move(pageSetup)), printerDialog_(std::move(printerDialog)) {}
+QtPrinting::QtPrinting(DialogRunner pageSetup, DialogRunner printerDialog, RefusedJobCheck refusedJob)
+    : pageSetup_(std::move(pageSetup)), printerDialog_(std::move(printerDialog)),
+      refusedJob_(std::move(refusedJob)) {}
 
 std::unique_ptr<PrinterSetup> QtPrinting::newPrinterSetup() {
-    return std::make_unique<QtPrinterSetup>(pageSetup_, printerDialog_);
+    return std::make_unique<QtPrinterSetup>(pageSetup_, printerDialog_, refusedJob_);
 }
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/printing.h"
+#include "platform/printsystem.h"
 
 #include <functional>
 
@@ -15,14 +16,17 @@ public:
     using DialogRunner = std::function<bool(QPrinter& printer, QWidget* parent)>;
 
     QtPrinting();
-    // Tests answer the dialogs themselves, for instance by choosing PDF output.
-    QtPrinting(DialogRunner pageSetup, DialogRunner printerDialog);
+    // Tests answer the dialogs themselves, for instance by choosing PDF output, and may stand in
+    // for the print system's answer to a finished job.
+    QtPrinting(DialogRunner pageSetup, DialogRunner printerDialog,
+               RefusedJobCheck refusedJob = RefusedJobReason);
 
     std::unique_ptr<PrinterSetup> newPrinterSetup() override;
 
 private:
     DialogRunner pageSetup_;
     DialogRunner printerDialog_;
+    RefusedJobCheck refusedJob_;
 };
 
 } // namespace platform

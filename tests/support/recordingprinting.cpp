@@ -26,6 +26,8 @@ public:
         append(QString::number(top));
     }
 
+    QSizeF SheetSize() const override { return printing_.sheetSize; }
+
     void NextPage() override { append(QStringLiteral("|")); }
 
 private:

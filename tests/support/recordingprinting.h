@@ -40,6 +40,8 @@ public:
     int failingDraw = -1;
     // Whether EndJob() raises PrinterException, as a printer that refuses the finished job.
     bool failingEnd = false;
+    // The sheets' size in points, as they lie: portrait Letter unless a test chooses.
+    QSizeF sheetSize{612, 792};
 
     // What each page-setup dialog was offered: the settings set on its setup, or empty.
     std::vector<QString> offeredSettings;
