@@ -1,19 +1,22 @@
 // Times the main window's commands on generated grade books of growing size, through the same
 // code a user's clicks run: offscreen, with scripted file dialogs.
 //
-//   tolvane_bench [--runs N] [--only PEOPLExCOLUMNS|long-line] [--quick]
+//   tolvane_bench [--runs N] [--only PEOPLExCOLUMNS|long-line|print-long-line|print-2000x30] [--quick]
 //
-// --only times one of the books alone (for a profiler); --quick runs only the smallest book
-// and the long line once and checks the results, asserting no times.
+// --only times one of the books alone (for a profiler); --quick runs only the smallest book,
+// the long line and its print once and checks the results, asserting no times.
 
 #include "gradebook.h"
 #include "gradesheets/window1.h"
 #include "platform/peakmemory.h"
+#include "platform/qtprinting.h"
 #include "support/testapp.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -51,6 +54,12 @@ constexpr int kScreenRows = 40;
 constexpr Book kLongLineBook = {40, 30};
 constexpr qsizetype kLongNameBytes = 5 << 20;
 constexpr const char* kLongLineLabel = "long-line";
+
+// Prints through Qt into a PDF file, one person a sheet: three people, the middle one's name
+// of kLongNameBytes; and a class of 2,000.
+constexpr const char* kPrintLongLineLabel = "print-long-line";
+constexpr Book kPrintBook = {2000, 30};
+constexpr const char* kPrintBookLabel = "print-2000x30";
 
 struct Result {
     Book book;
@@ -212,6 +221,35 @@ double measureLongLine(testing::TestApp& t, Window1& w, const QTemporaryDir& dir
     return median(samples);
 }
 
+// The print command on a book, one person a sheet, into the PDF file the scripted printer dialog
+// chooses.
+double measurePrint(testing::TestApp& t, Window1& w, const QTemporaryDir& dir, const QString& pdf,
+                    const QByteArray& book, int runs) {
+    const QString input = dir.filePath(QStringLiteral("print.txt"));
+    {
+        QFile file(input);
+        if (!file.open(QIODevice::WriteOnly) || file.write(book) != book.size()) {
+            fail("cannot write " + input.toStdString());
+        }
+    }
+    t.dialogs.openAnswers.push_back(input);
+    w.PushButtonOpen()->click();
+    checkNoError(t, "reading the book to print");
+    w.EditField4()->setText(QStringLiteral("1"));
+    std::vector<double> samples;
+    for (int run = 0; run < runs; ++run) {
+        QFile::remove(pdf);
+        samples.push_back(timed([&] { w.PushButtonPrint()->click(); }));
+        checkNoError(t, "printing");
+        if (QFileInfo(pdf).size() == 0) {
+            fail("printing wrote no PDF file");
+        }
+    }
+    QFile::remove(pdf);
+    QFile::remove(input);
+    return median(samples);
+}
+
 std::string milliseconds(double seconds) {
     char text[32];
     const double ms = seconds * 1000;
@@ -274,10 +312,18 @@ void check(const char* what, double value, double limit, const char* unit) {
                 value <= limit ? "met" : "MISSED");
 }
 
-void printTargets(const std::vector<Result>& results, std::optional<double> longLine) {
+void printTargets(const std::vector<Result>& results, std::optional<double> longLine,
+                  std::optional<double> printLongLine, std::optional<double> printBook) {
     std::printf("\nTargets:\n");
     if (longLine) {
         check("repaint of the main window with a 5 MB line", *longLine * 1000, 10, "ms");
+    }
+    if (printLongLine) {
+        check("print, three people, the middle one's name 5 MB", *printLongLine * 1000, 200, "ms");
+    }
+    if (printBook) {
+        // The time before lines were set 12 points apart and laid out only as far as they show.
+        check("print 2000x30, one a sheet", *printBook, 2.0, "s");
     }
     const Result* small = find(results, 40, 30);
     const Result* ten = find(results, 10000, 150);
@@ -326,7 +372,9 @@ int main(int argc, char** argv) {
         } else if (args[i] == QStringLiteral("--only") && i + 1 < args.size()) {
             only = args[++i];
         } else {
-            fail("usage: tolvane_bench [--runs N] [--only PEOPLExCOLUMNS|long-line] [--quick]");
+            fail("usage: tolvane_bench [--runs N] [--only "
+                 "PEOPLExCOLUMNS|long-line|print-long-line|print-2000x30] "
+                 "[--quick]");
         }
     }
     if (quick) {
@@ -337,7 +385,14 @@ int main(int argc, char** argv) {
     if (!dir.isValid()) {
         fail("no temporary folder");
     }
-    testing::TestApp t;
+    const QString pdf = dir.filePath(QStringLiteral("pages.pdf"));
+    platform::QtPrinting printing([](QPrinter&, QWidget*) { return true; },
+                                  [&pdf](QPrinter& printer, QWidget*) {
+                                      printer.setOutputFormat(QPrinter::PdfFormat);
+                                      printer.setOutputFileName(pdf);
+                                      return true;
+                                  });
+    testing::TestApp t(printing);
     Window1& w = t.app().ImplicitWindow1();
     // Shown and exposed, or a repaint paints nothing.
     w.show();
@@ -362,7 +417,18 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s...\n", kLongLineLabel);
         longLine = measureLongLine(t, w, dir, runs);
     }
-    if (results.empty() && !longLine) {
+    std::optional<double> printLongLine;
+    if (only.isEmpty() || only == QLatin1StringView(kPrintLongLineLabel)) {
+        std::fprintf(stderr, "%s...\n", kPrintLongLineLabel);
+        printLongLine = measurePrint(t, w, dir, pdf, bench::BookWithLongName(3, 30, kLongNameBytes, 2), runs);
+    }
+    std::optional<double> printBook;
+    if ((only.isEmpty() && !quick) || only == QLatin1StringView(kPrintBookLabel)) {
+        std::fprintf(stderr, "%s...\n", kPrintBookLabel);
+        printBook =
+            measurePrint(t, w, dir, pdf, bench::GradeBook(kPrintBook.people, kPrintBook.columns), runs);
+    }
+    if (results.empty() && !longLine && !printLongLine && !printBook) {
         fail("no book named " + only.toStdString());
     }
     if (!results.empty()) {
@@ -371,6 +437,13 @@ int main(int argc, char** argv) {
     if (longLine) {
         std::printf("\n%-52s%12s\n", "repaint of the main window, a 5 MB line (ms)",
                     milliseconds(*longLine).c_str());
+    }
+    if (printLongLine) {
+        std::printf("%-52s%12s\n", "print, the middle one of 3 names 5 MB (ms)",
+                    milliseconds(*printLongLine).c_str());
+    }
+    if (printBook) {
+        std::printf("%-52s%12s\n", "print 2000x30, one a sheet (ms)", milliseconds(*printBook).c_str());
     }
     if (!quick) {
         const Result* largest = results.empty() ? nullptr : &results.back();
@@ -381,7 +454,7 @@ int main(int argc, char** argv) {
                 label(largest->book).c_str(), double(*largest->peakShown) / (1 << 20),
                 double(*largest->peakSaved) / (1 << 20));
         }
-        printTargets(results, longLine);
+        printTargets(results, longLine, printLongLine, printBook);
     }
     return 0;
 }

@@ -58,16 +58,19 @@ QByteArray GradeBook(int people, int columns) {
     return book;
 }
 
-QByteArray BookWithLongName(int people, int columns, qsizetype nameBytes) {
+QByteArray BookWithLongName(int people, int columns, qsizetype nameBytes, int person) {
     QByteArray book = GradeBook(people, columns);
-    const qsizetype firstPerson = book.indexOf('\n') + 1;
+    qsizetype start = 0;
+    for (int line = 0; line < person; ++line) {
+        start = book.indexOf('\n', start) + 1;
+    }
     static constexpr char kWords[] = "Long remark about this person ";
     QByteArray name;
     name.reserve(nameBytes + qsizetype(sizeof kWords));
     while (name.size() < nameBytes) {
         name += kWords;
     }
-    book.replace(firstPerson, book.indexOf('\t', firstPerson) - firstPerson, name);
+    book.replace(start, book.indexOf('\t', start) - start, name);
     return book;
 }
 

@@ -10,8 +10,8 @@ namespace bench {
 // always give the same bytes.
 QByteArray GradeBook(int people, int columns);
 
-// GradeBook(people, columns) whose first person has a name of about nameBytes bytes, words of
-// ASCII letters as a pasted remark would be.
-QByteArray BookWithLongName(int people, int columns, qsizetype nameBytes);
+// GradeBook(people, columns) whose person-th person (from 1) has a name of about nameBytes
+// bytes, words of ASCII letters as a pasted remark would be.
+QByteArray BookWithLongName(int people, int columns, qsizetype nameBytes, int person = 1);
 
 } // namespace bench
