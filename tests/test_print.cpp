@@ -79,7 +79,11 @@ public:
         toolsFound = !QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty() &&
                      !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
         platform::QtPrinting printing(
-            [&](QPrinter& printer, QWidget*) { return printer.setPageLayout(options.layout); },
+            [&](QPrinter& printer, QWidget*) {
+                // A PDF file takes any layout; the machine's default printer may refuse margins of 0.
+                printer.setOutputFormat(QPrinter::PdfFormat);
+                return printer.setPageLayout(options.layout);
+            },
             [this](QPrinter& printer, QWidget*) {
                 printer.setOutputFormat(QPrinter::PdfFormat);
                 printer.setOutputFileName(pdf_);
