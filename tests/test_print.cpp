@@ -21,7 +21,6 @@
 #include <QTextEdit>
 
 #include <algorithm>
-#include <map>
 #include <optional>
 
 using gradesheets::Window1;
@@ -63,14 +62,14 @@ void confirmNextPrint(RecordingPrinting& printing, const QString& settings = QSt
     printing.printerAnswers.push_back(true);
 }
 
-// Prints rows through Qt's printing into a PDF file, both dialogs confirmed, and reads the file
-// back with poppler's tools.
 struct PdfOptions {
     QPageLayout layout{QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF()};
     // The print system's answer; a PDF file has none.
     platform::RefusedJobCheck refusedJob = [](const QPrinter&) { return std::optional<QString>(); };
 };
 
+// Prints rows through Qt's printing into a PDF file, both dialogs confirmed, and reads the file
+// back with poppler's tools.
 class PdfPrint final {
 public:
     // fill puts the pages into the main window.
@@ -119,7 +118,7 @@ public:
         QString text; // its words, one blank apart
         double left = 0;
         double right = 0;
-        double bottom = 0; // of the face's descent: a fixed distance below the baseline
+        double bottom = 0; // of the face's descent, a fixed distance below the baseline
     };
     struct Sheet {
         QSizeF size;
@@ -130,37 +129,47 @@ public:
     std::vector<Sheet> sheets() const {
         static const QRegularExpression tag(
             QStringLiteral("<page width=\"([0-9.]+)\" height=\"([0-9.]+)\">|<word xMin=\"([-0-9.]+)\" "
-                           "yMin=\"[-0-9.]+\" xMax=\"([-0-9.]+)\" yMax=\"([-0-9.]+)\">([^<]*)</word>"));
+                           "yMin=\"([-0-9.]+)\" xMax=\"([-0-9.]+)\" yMax=\"([-0-9.]+)\">([^<]*)</word>"));
+        struct Word {
+            double middle; // halfway down its box
+            Line box;
+        };
         std::vector<Sheet> out;
-        std::vector<std::map<std::pair<double, double>, QString>> words; // by (bottom, left)
+        std::vector<std::vector<Word>> words;
         for (const QRegularExpressionMatch& m : tag.globalMatch(run("pdftotext", {"-bbox"}))) {
             if (m.hasCaptured(1)) {
                 out.push_back({QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()), {}});
                 words.emplace_back();
             } else if (!out.empty()) {
-                const double left = m.captured(3).toDouble();
-                const double bottom = m.captured(5).toDouble();
-                std::vector<Line>& lines = out.back().lines;
-                auto line = std::find_if(lines.begin(), lines.end(),
-                                         [&](const Line& l) { return qAbs(l.bottom - bottom) < 0.01; });
-                if (line == lines.end()) {
-                    lines.push_back({QString(), left, 0, bottom});
-                    line = lines.end() - 1;
-                }
-                line->left = std::min(line->left, left);
-                line->right = std::max(line->right, m.captured(4).toDouble());
-                words.back()[{bottom, left}] = m.captured(6);
+                const double bottom = m.captured(6).toDouble();
+                words.back().push_back(
+                    {(m.captured(4).toDouble() + bottom) / 2,
+                     {m.captured(7), m.captured(3).toDouble(), m.captured(5).toDouble(), bottom}});
             }
         }
+        // Words whose middles are less than a third of a 12-point line apart stand on one line,
+        // even where a fallback face gives some a box of another height.
         for (std::size_t s = 0; s < out.size(); ++s) {
+            // Stable, so marks drawn where their letter is keep their order.
+            std::stable_sort(words[s].begin(), words[s].end(),
+                             [](const Word& a, const Word& b) { return a.middle < b.middle; });
             std::vector<Line>& lines = out[s].lines;
-            std::sort(lines.begin(), lines.end(),
-                      [](const Line& a, const Line& b) { return a.bottom < b.bottom; });
-            for (const auto& [at, word] : words[s]) {
-                const auto line = std::find_if(lines.begin(), lines.end(), [&](const Line& l) {
-                    return qAbs(l.bottom - at.first) < 0.01;
-                });
-                line->text += (line->text.isEmpty() ? QString() : QStringLiteral(" ")) + word;
+            for (std::size_t i = 0; i < words[s].size();) {
+                std::size_t end = i;
+                while (end < words[s].size() && words[s][end].middle - words[s][i].middle < 4) {
+                    ++end;
+                }
+                std::stable_sort(words[s].begin() + qsizetype(i), words[s].begin() + qsizetype(end),
+                                 [](const Word& a, const Word& b) { return a.box.left < b.box.left; });
+                Line line = words[s][i].box;
+                for (std::size_t w = i + 1; w < end; ++w) {
+                    const Line& box = words[s][w].box;
+                    line.text += QLatin1Char(' ') + box.text;
+                    line.right = std::max(line.right, box.right);
+                    line.bottom = std::max(line.bottom, box.bottom);
+                }
+                lines.push_back(line);
+                i = end;
             }
         }
         return out;
@@ -239,6 +248,7 @@ private slots:
     void longPageKeepsTheWholeLinesThatFitAndNoBlankLastSheet();
     void sheetsShowEveryLineOfEveryPerson_data();
     void sheetsShowEveryLineOfEveryPerson();
+    void longLinePrintsItsFirstLinesAndTheOthersWhole_data();
     void longLinePrintsItsFirstLinesAndTheOthersWhole();
     void refusedJobIsReportedWithTheReason();
     void queueThatRejectsJobsIsReported();
@@ -259,7 +269,7 @@ void TestPrint::blocksGoOntoSheets_data() {
     QTest::newRow("five a sheet") << "5" << 6 << "36 180 324 467 612 | 36";
     QTest::newRow("ten a sheet") << "10" << 10 << "36 108 180 251 324 396 467 540 612 684 |";
     // Values no block count can equal: a block that would fall off the sheet starts a new one.
-    QTest::newRow("two and a half") << "2.5" << 7 << "36 324 612 | 36 324 612 | 36";
+    QTest::newRow("two and a half") << "2.5" << 7 << "36 324 | 36 324 | 36 324 | 36";
     QTest::newRow("zero") << "0" << 3 << "36 | 36 | 36";
     QTest::newRow("not a number") << "many" << 2 << "36 | 36";
     QTest::newRow("negative") << "-2" << 3 << "36 | 36 | 36";
@@ -511,28 +521,31 @@ void TestPrint::longPageKeepsTheWholeLinesThatFitAndNoBlankLastSheet() {
 void TestPrint::sheetsShowEveryLineOfEveryPerson_data() {
     QTest::addColumn<int>("columns");
     QTest::addColumn<int>("persons");
-    QTest::addColumn<int>("peoplePerSheet");
+    QTest::addColumn<QString>("peoplePerSheet");
+    QTest::addColumn<int>("onASheet");
     QTest::addColumn<QPageLayout>("layout");
     QTest::addColumn<double>("foot"); // the lowest a line may reach
     const QPageLayout letter(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF());
     const QPageLayout a4(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF());
     // The fullest pages for which the warning stays hidden, so each sheet must hold its people.
-    QTest::newRow("51-line pages, one a sheet") << 100 << 3 << 1 << a4 << 756.0;
-    QTest::newRow("8-line pages, 7 a sheet") << 14 << 15 << 7 << letter << 792.0;
-    QTest::newRow("19-line pages, 3 a sheet") << 37 << 7 << 3 << a4 << 842.0;
-    QTest::newRow("28-line pages, 2 a sheet") << 55 << 5 << 2 << letter << 792.0;
+    QTest::newRow("51-line pages, one a sheet") << 100 << 3 << "1" << 1 << a4 << 756.0;
+    QTest::newRow("8-line pages, 7 a sheet") << 14 << 15 << "7" << 7 << letter << 792.0;
+    QTest::newRow("19-line pages, 3 a sheet") << 37 << 7 << "3" << 3 << a4 << 842.0;
+    QTest::newRow("28-line pages, 2 a sheet") << 55 << 5 << "2" << 2 << letter << 792.0;
+    QTest::newRow("38-line pages, 1.5 a sheet") << 75 << 3 << "1.5" << 1 << letter << 792.0;
     QTest::newRow("A4 landscape, 4 a sheet")
-        << 6 << 10 << 4 << QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF())
+        << 6 << 10 << "4" << 4 << QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF())
         << 595.0;
     QTest::newRow("Letter landscape, 5 a sheet")
-        << 6 << 10 << 5 << QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Landscape, QMarginsF())
-        << 612.0;
+        << 6 << 10 << "5" << 5
+        << QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Landscape, QMarginsF()) << 612.0;
 }
 
 void TestPrint::sheetsShowEveryLineOfEveryPerson() {
     QFETCH(int, columns);
     QFETCH(int, persons);
-    QFETCH(int, peoplePerSheet);
+    QFETCH(QString, peoplePerSheet);
+    QFETCH(int, onASheet);
     QFETCH(QPageLayout, layout);
     QFETCH(double, foot);
     const QTemporaryDir dir;
@@ -544,7 +557,7 @@ void TestPrint::sheetsShowEveryLineOfEveryPerson() {
             t.dialogs.openAnswers.push_back(book);
             w.PushButtonOpen()->click();
         },
-        QString::number(peoplePerSheet), {.layout = layout});
+        peoplePerSheet, {.layout = layout});
     if (!print.toolsFound) {
         QSKIP("poppler-utils is not installed (scripts/setup installs it)");
     }
@@ -554,13 +567,13 @@ void TestPrint::sheetsShowEveryLineOfEveryPerson() {
     const std::vector<QStringList> people = personsIn(print.rows);
     QCOMPARE(int(people.size()), persons);
     const std::vector<PdfPrint::Sheet> sheets = print.sheets();
-    QCOMPARE(int(sheets.size()), (persons + peoplePerSheet - 1) / peoplePerSheet);
+    QCOMPARE(int(sheets.size()), (persons + onASheet - 1) / onASheet);
     for (std::size_t s = 0; s < sheets.size(); ++s) {
         const PdfPrint::Sheet& sheet = sheets[s];
         QVERIFY(layout.fullRect(QPageLayout::Point).size().toSize() == sheet.size.toSize());
         QStringList expected;
         std::vector<std::size_t> firstLines; // of each person but the first
-        for (std::size_t p = s * peoplePerSheet; p < std::min(people.size(), (s + 1) * peoplePerSheet); ++p) {
+        for (std::size_t p = s * onASheet; p < std::min(people.size(), (s + 1) * onASheet); ++p) {
             if (!expected.isEmpty()) {
                 firstLines.push_back(std::size_t(expected.size()));
             }
@@ -573,7 +586,7 @@ void TestPrint::sheetsShowEveryLineOfEveryPerson() {
             QVERIFY2(line.bottom <= foot,
                      qPrintable(QStringLiteral("%1 ends at %2").arg(line.text).arg(line.bottom)));
             QVERIFY(line.left >= 36 - 0.01);
-            QVERIFY(line.right <= sheet.size.width() - 36);
+            QVERIFY(line.right <= std::min(36.0 + 540, sheet.size.width()));
             if (i > 0) {
                 // Lines of one person 12 points apart; the next person's further down.
                 const double step = line.bottom - sheet.lines[i - 1].bottom;
@@ -587,11 +600,33 @@ void TestPrint::sheetsShowEveryLineOfEveryPerson() {
     }
 }
 
-void TestPrint::longLinePrintsItsFirstLinesAndTheOthersWhole() {
+void TestPrint::longLinePrintsItsFirstLinesAndTheOthersWhole_data() {
+    QTest::addColumn<QString>("body"); // repeated past a megabyte
+    QTest::addColumn<QString>("ending");
     // Words of many lengths, so where the lines break depends on every word before.
     QString words;
-    for (int i = 0; words.size() < 1024 * 1024; ++i) {
-        words += QString(1 + (i * 7) % 11, QChar(u'a' + i % 26)) + QLatin1Char(' ');
+    QString accented;
+    for (int i = 0; i < 300; ++i) {
+        const QString word = QString(1 + (i * 7) % 11, QChar(u'a' + i % 26)) + QLatin1Char(' ');
+        words += word;
+        for (const QChar c : word) {
+            accented += c == u' ' ? QString(c) : QString(c) + QStringLiteral("\u0323\u0302");
+        }
+    }
+    QTest::newRow("words") << words << QString();
+    // Three characters a letter: the first part laid out fills too few lines.
+    QTest::newRow("letters with two marks each") << accented << QString();
+    // The word at the far end makes the paragraph right to left.
+    QTest::newRow("numbers, then a right-to-left word")
+        << QStringLiteral("1 ") << QStringLiteral("\u05E9\u05DC\u05D5\u05DD");
+}
+
+void TestPrint::longLinePrintsItsFirstLinesAndTheOthersWhole() {
+    QFETCH(QString, body);
+    QFETCH(QString, ending);
+    QString text;
+    while (text.size() < 1024 * 1024) {
+        text += body;
     }
     const auto printed = [](const QString& name) {
         return PdfPrint(
@@ -600,7 +635,7 @@ void TestPrint::longLinePrintsItsFirstLinesAndTheOthersWhole() {
             },
             QStringLiteral("1"));
     };
-    const PdfPrint print = printed(words);
+    const PdfPrint print = printed(text + ending);
     if (!print.toolsFound) {
         QSKIP("poppler-utils is not installed (scripts/setup installs it)");
     }
@@ -611,12 +646,20 @@ void TestPrint::longLinePrintsItsFirstLinesAndTheOthersWhole() {
     QCOMPARE(textsOf(sheets[0]), people[0]);
     QCOMPARE(textsOf(sheets[2]), people[2]);
 
-    // The band below the empty first line is full, and shows what a print of the line's start
-    // shows, which is short enough to be laid out whole.
-    const QStringList shown = textsOf(sheets[1]);
-    QCOMPARE(shown.size(), 720 / 12 - 1);
-    QVERIFY(words.startsWith(shown.front() + QLatin1Char(' ')));
-    QCOMPARE(shown, textsOf(printed(words.left(6000)).sheets().at(1)));
+    // The band below the empty first line is full, and its lines are those of a print of the
+    // same paragraph so short that it is laid out whole, up to that one's last line.
+    const std::vector<PdfPrint::Line>& shown = sheets[1].lines;
+    QCOMPARE(shown.size(), std::size_t(720 / 12 - 1));
+    const std::vector<PdfPrint::Line> whole = printed(text.left(9000) + ending).sheets().at(1).lines;
+    std::size_t nameLines = whole.size();
+    while (nameLines > 0 && people[1].mid(1).contains(whole[nameLines - 1].text)) {
+        --nameLines; // the grade lines below a name short enough to end on the sheet
+    }
+    QVERIFY(nameLines > 20);
+    for (std::size_t i = 0; i + 1 < nameLines; ++i) {
+        QCOMPARE(shown[i].text, whole[i].text);
+        QCOMPARE(shown[i].left, whole[i].left);
+    }
 }
 
 void TestPrint::refusedJobIsReportedWithTheReason() {
@@ -632,7 +675,7 @@ void TestPrint::refusedJobIsReportedWithTheReason() {
     QCOMPARE(print.errors.front().title, QStringLiteral("Printer error"));
     const QString message = print.errors.front().message;
     QVERIFY2(message.contains(QDir::toNativeSeparators(askedFor)) &&
-                 message.contains(QStringLiteral("nothing was printed")) &&
+                 message.startsWith(QStringLiteral("Nothing was printed")) &&
                  message.contains(QStringLiteral("Destination is not accepting jobs.")),
              qPrintable(message));
 }

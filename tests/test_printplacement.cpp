@@ -92,14 +92,16 @@ void TestPrintPlacement::topsFollowTheDoubleArithmetic() {
 void TestPrintPlacement::blockThatWouldLeaveTheSheetStartsAFreshOne_data() {
     QTest::addColumn<double>("peoplePerSheet");
     QTest::addColumn<QString>("sheets");
-    QTest::newRow("2.5") << 2.5 << "36 324 612 | 36 324 612 | 36";
+    // A block at 612 would leave no room for its share of 288 points above the foot at 756.
+    QTest::newRow("2.5") << 2.5 << "36 324 | 36 324 | 36 324 | 36";
+    QTest::newRow("1.5: a share of 480 points") << 1.5 << "36 | 36 | 36";
     QTest::newRow("0.5") << 0.5 << "36 | 36 | 36";
     QTest::newRow("0") << 0.0 << "36 | 36 | 36";
     QTest::newRow("-2") << -2.0 << "36 | 36 | 36";
     QTest::newRow("-0.5") << -0.5 << "36 | 36 | 36";
     // The second top is past the largest 64-bit integer.
     QTest::newRow("1e-300") << 1e-300 << "36 | 36 | 36";
-    // The fourth top, 753, leaves no room for a 12-point line above the foot at 756.
+    // The third block's share ends at 753.4; the fourth top, 753, leaves no room for one.
     QTest::newRow("3.01: three a sheet") << 3.01 << "36 275 514 | 36 275 514 | 36";
     QTest::newRow("infinite") << std::numeric_limits<double>::infinity() << "36 | 36 | 36";
     QTest::newRow("minus infinite") << -std::numeric_limits<double>::infinity() << "36 | 36 | 36";
@@ -159,8 +161,8 @@ void TestPrintPlacement::shrunkBandIsSharedTheSameWay_data() {
     QTest::newRow("A4 landscape, 4 a sheet") << 4.0 << qint64(523) << "36 166 297 428 | 36 166 297 428 |";
     // The same Double steps as on a full band: 3 / 5 * 72 * 10 * 0.75 is just under 324.
     QTest::newRow("Letter landscape, 5 a sheet") << 5.0 << qint64(540) << "36 144 252 359 468 | 36";
-    // 36 + 2 * 540 / 2.5 = 468 leaves room for a line above the foot at 576; 36 + 3 * 216 does not.
-    QTest::newRow("Letter landscape, 2.5") << 2.5 << qint64(540) << "36 252 468 | 36 252 468 | 36";
+    // A block at 468 would leave no room for its share of 216 points above the foot at 576.
+    QTest::newRow("Letter landscape, 2.5") << 2.5 << qint64(540) << "36 252 | 36 252 | 36";
 }
 
 void TestPrintPlacement::shrunkBandIsSharedTheSameWay() {

@@ -10,9 +10,10 @@ namespace gradesheets {
 PrintFrame FrameForSheet(double sheetWidth, double sheetHeight) {
     constexpr double kEdges = 2 * BlockPlacement::kLeft;
     PrintFrame frame;
-    // A4 is narrower than Letter, yet the usual width leaves it a right edge of its own: only a
-    // sheet the usual width does not fit on at all is given a narrower one.
-    if (!(sheetWidth >= double(BlockPlacement::kLeft + BlockPlacement::kWidth))) {
+    // A4, 595 points wide, keeps the usual width with a narrower right edge; a narrower sheet gets
+    // edges of 36.
+    constexpr double kA4Width = 595;
+    if (!(sheetWidth >= kA4Width)) {
         frame.width = std::max<std::int64_t>(1, platform::CutToInt64(std::floor(sheetWidth - kEdges)));
     }
     frame.band = std::clamp<std::int64_t>(platform::CutToInt64(std::floor(sheetHeight - kEdges)),
@@ -32,11 +33,13 @@ BlockPlacement::Place BlockPlacement::place(double peoplePerSheet) {
     // Written so that NaN fails it too. An infinite count would put every block at the first top.
     const bool onSheet = top >= double(kFirstTop) && (std::isfinite(peoplePerSheet) || counter_ == 0);
     // A whole count's sheet is full after that many blocks, so its tops stay however close to the
-    // foot they come; any other block needs room for its first line above the foot. Compared
-    // without adding to the top, which is the largest integer when the count is tiny or zero.
+    // foot they come. Any other block needs room above the foot for its share of the band, which
+    // is what the warning lets a person take, and for one line at least. Compared without adding
+    // to the top, which is the largest integer when the count is tiny or zero.
     const bool wholeCount =
         peoplePerSheet >= 1 && std::isfinite(peoplePerSheet) && std::floor(peoplePerSheet) == peoplePerSheet;
-    if (onSheet && (wholeCount || drawnTop <= kFirstTop + band_ - kLineHeight)) {
+    const double share = std::max(double(kLineHeight), double(band_) / peoplePerSheet);
+    if (onSheet && (wholeCount || top <= double(kFirstTop + band_) - share)) {
         return {.top = drawnTop, .nextPageFirst = false};
     }
     const bool nextPage = sheetHasBlocks_;

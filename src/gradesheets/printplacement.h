@@ -5,8 +5,8 @@
 namespace gradesheets {
 
 // The part of a sheet the blocks are placed in, in points. On a portrait Letter or A4 sheet it
-// is 540 wide with a band of 720 points below the first top; a sheet too short or too narrow for
-// that (landscape, small paper) gets a frame shrunk to it, with 36-point edges, so nothing is
+// is 540 wide with a band of 720 points below the first top; a sheet shorter or narrower than
+// those (landscape, small paper) gets a frame shrunk to it, with 36-point edges, so nothing is
 // placed off the sheet.
 struct PrintFrame {
     std::int64_t width = 540; // the text's wrap width
@@ -37,9 +37,10 @@ public:
     explicit BlockPlacement(PrintFrame frame = {}) : band_(frame.band) {}
 
     // The top of the next block for peoplePerSheet people a sheet. A block that would start off
-    // the sheet or too low for its first line (a count that is not a whole number, zero, negative
-    // or not finite) goes to the top of a fresh sheet instead of being lost. A whole count keeps
-    // its tops however close they are: its sheet is full after exactly that many blocks.
+    // the sheet or too low for its share of the band (a count that is not a whole number, zero,
+    // negative or not finite) goes to the top of a fresh sheet instead of being lost. A whole
+    // count keeps its tops however close they are: its sheet is full after exactly that many
+    // blocks.
     Place place(double peoplePerSheet);
 
     // Records the block as drawn; true when that filled the sheet and the next block starts a

@@ -20,8 +20,8 @@ public:
     // Lays text out in font, in lines no wider than width, and draws it from its beginning with
     // its top-left corner at (left, top): the whole lines that end within height, none cut.
     // Lines are set solid, one every font size in points, whatever spacing the face asks for,
-    // so n lines take n times the size. A form feed draws nothing. Only what can fit in height
-    // is laid out, so a line of megabytes costs what a sheetful does.
+    // so n lines take n times the size. A form feed draws nothing. Only about what can fit in
+    // height is laid out, so a line of megabytes costs about what a sheetful does.
     virtual void DrawBlock(const QString& text, const QFont& font, std::int64_t left, std::int64_t top,
                            std::int64_t width = 540, std::int64_t height = 720) = 0;
 

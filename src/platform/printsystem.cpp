@@ -12,21 +12,30 @@ std::optional<QString> RefusedJobReason([[maybe_unused]] const QPrinter& printer
 #ifdef TOLVANE_HAVE_CUPS
     // A job for a printer, not a file, went through Qt's CUPS engine, whose last call handed it
     // to CUPS; CUPS keeps that call's outcome for the thread.
-    if (printer.outputFormat() == QPrinter::NativeFormat && printer.outputFileName().isEmpty() &&
-        cupsLastError() > IPP_STATUS_OK_CONFLICTING) {
-        const QString reason = QString::fromUtf8(cupsLastErrorString());
-        // CUPS says only "No such file or directory" of a printer removed after it was chosen.
-        const QString name = printer.printerName();
-        const QByteArray queue = name.section(u'/', 0, 0).toUtf8();
-        const QByteArray instance = name.section(u'/', 1).toUtf8();
-        cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.constData(),
-                                             instance.isEmpty() ? nullptr : instance.constData());
-        if (!dest) {
-            return QStringLiteral("No printer of that name is set up any more.");
-        }
-        cupsFreeDests(1, dest);
-        return reason.isEmpty() ? QString::fromUtf8(ippErrorString(cupsLastError())) : reason;
+    const ipp_status_t status = cupsLastError();
+    if (printer.outputFormat() != QPrinter::NativeFormat || !printer.outputFileName().isEmpty() ||
+        status <= IPP_STATUS_OK_CONFLICTING) {
+        return std::nullopt;
     }
+    QString reason = QString::fromUtf8(cupsLastErrorString());
+    if (reason.isEmpty()) {
+        reason = QString::fromUtf8(ippErrorString(status));
+    }
+    // CUPS says only "No such file or directory" of a printer it cannot find, whether removed
+    // after it was chosen or behind a print server that does not answer.
+    const QString name = printer.printerName();
+    const QByteArray queue = name.section(u'/', 0, 0).toUtf8();
+    const QByteArray instance = name.section(u'/', 1).toUtf8();
+    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.constData(),
+                                         instance.isEmpty() ? nullptr : instance.constData());
+    if (!dest) {
+        return QStringLiteral(
+                   "The print system cannot find that printer: it may have been removed, or the print "
+                   "server may not be answering (%1).")
+            .arg(reason);
+    }
+    cupsFreeDests(1, dest);
+    return reason;
 #endif
     return std::nullopt;
 }

@@ -36,6 +36,25 @@ template <class F> void forEachParagraph(QStringView text, F&& f) {
     }
 }
 
+// The first character from at on whose direction is strong or a number, which decides the
+// direction of the neutral characters before it; empty if there is none.
+QStringView nextStrong(QStringView text, qsizetype at) {
+    for (qsizetype i = at; i < text.size();) {
+        const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        switch (QChar::direction(pair ? QChar::surrogateToUcs4(text[i], text[i + 1]) : text[i].unicode())) {
+        case QChar::DirL:
+        case QChar::DirR:
+        case QChar::DirAL:
+        case QChar::DirEN:
+        case QChar::DirAN:
+            return text.sliced(i, pair ? 2 : 1);
+        default:
+            i += pair ? 2 : 1;
+        }
+    }
+    return {};
+}
+
 // The paragraph laid out in lines width wide, of which the caller draws at most maxLines, each as
 // the whole paragraph lays it out. Only a start of a long paragraph is laid out, one that gives
 // two lines beyond those wanted: line breaks are decided from the start of the line on, so the
@@ -45,6 +64,11 @@ std::unique_ptr<QTextLayout> layOutStart(QStringView paragraph, const QFont& fon
                                          qreal width, qsizetype maxLines, qsizetype guess) {
     QTextOption option; // as a text document lays out plain text
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    // The whole paragraph decides its direction, not the start laid out.
+    option.setTextDirection(paragraph.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+    // Past this a paragraph is mostly marks and invisible characters piled into a few lines, which
+    // would take seconds to shape: what the start shows is drawn, the rest left.
+    const qsizetype ceiling = 4 * guess;
     for (;;) {
         qsizetype cut = paragraph.size();
         if (guess < cut) {
@@ -55,7 +79,9 @@ std::unique_ptr<QTextLayout> layOutStart(QStringView paragraph, const QFont& fon
         }
         const bool whole = cut == paragraph.size();
         const qsizetype wanted = whole ? maxLines : maxLines + 2;
-        auto layout = std::make_unique<QTextLayout>(paragraph.first(cut).toString(), font, device);
+        // The next strong character is kept too, so neutral ones before the cut face the same way.
+        auto layout = std::make_unique<QTextLayout>(
+            paragraph.first(cut).toString() + nextStrong(paragraph, cut).toString(), font, device);
         layout->setTextOption(option);
         layout->beginLayout();
         qsizetype made = 0;
@@ -67,7 +93,7 @@ std::unique_ptr<QTextLayout> layOutStart(QStringView paragraph, const QFont& fon
             line.setLineWidth(width);
         }
         layout->endLayout();
-        if (whole || made == wanted) {
+        if (whole || made == wanted || cut >= ceiling) {
             return layout;
         }
         guess = 2 * cut;
@@ -95,9 +121,9 @@ void QtPrinterSurface::EndJob() {
             QStringLiteral("The printer \"%1\" could not finish the print job.").arg(printerName()));
     }
     if (const std::optional<QString> reason = refusedJob_(*printer_)) {
-        throw PrinterException(QStringLiteral("The printer \"%1\" did not take the print job, so nothing was "
-                                              "printed. The print system said: %2")
-                                   .arg(printerName(), *reason));
+        throw PrinterException(
+            QStringLiteral("Nothing was printed: the printer \"%1\" did not take the print job. %2")
+                .arg(printerName(), *reason));
     }
 }
 
