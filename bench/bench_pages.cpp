@@ -77,6 +77,13 @@ struct Result {
     std::exit(1);
 }
 
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+        fail("cannot write " + path.toStdString());
+    }
+}
+
 template <class F> double timed(F&& f) {
     const auto start = std::chrono::steady_clock::now();
     f();
@@ -109,13 +116,7 @@ Result measure(testing::TestApp& t, Window1& w, const QTemporaryDir& dir, Book b
                bool resetPeak) {
     const QString input = dir.filePath(QStringLiteral("book-%1x%2.txt").arg(book.people).arg(book.columns));
     const QString output = dir.filePath(QStringLiteral("Gradesheets.txt"));
-    {
-        const QByteArray bytes = bench::GradeBook(book.people, book.columns);
-        QFile file(input);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
-            fail("cannot write " + input.toStdString());
-        }
-    }
+    writeFile(input, bench::GradeBook(book.people, book.columns));
 
     Result result;
     result.book = book;
@@ -196,14 +197,7 @@ Result measure(testing::TestApp& t, Window1& w, const QTemporaryDir& dir, Book b
 // A repaint of the main window, both lists showing a line of kLongNameBytes at their top.
 double measureLongLine(testing::TestApp& t, Window1& w, const QTemporaryDir& dir, int runs) {
     const QString input = dir.filePath(QStringLiteral("long-line.txt"));
-    {
-        const QByteArray bytes =
-            bench::BookWithLongName(kLongLineBook.people, kLongLineBook.columns, kLongNameBytes);
-        QFile file(input);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
-            fail("cannot write " + input.toStdString());
-        }
-    }
+    writeFile(input, bench::BookWithLongName(kLongLineBook.people, kLongLineBook.columns, kLongNameBytes));
     t.dialogs.openAnswers.push_back(input);
     w.PushButtonOpen()->click();
     checkNoError(t, "reading the long line");
@@ -226,12 +220,7 @@ double measureLongLine(testing::TestApp& t, Window1& w, const QTemporaryDir& dir
 double measurePrint(testing::TestApp& t, Window1& w, const QTemporaryDir& dir, const QString& pdf,
                     const QByteArray& book, int runs) {
     const QString input = dir.filePath(QStringLiteral("print.txt"));
-    {
-        QFile file(input);
-        if (!file.open(QIODevice::WriteOnly) || file.write(book) != book.size()) {
-            fail("cannot write " + input.toStdString());
-        }
-    }
+    writeFile(input, book);
     t.dialogs.openAnswers.push_back(input);
     w.PushButtonOpen()->click();
     checkNoError(t, "reading the book to print");

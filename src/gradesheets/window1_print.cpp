@@ -5,6 +5,7 @@
 #include "platform/textops.h"
 
 #include <QLineEdit>
+#include <QTextDocument>
 #include <QTextEdit>
 
 namespace gradesheets {
@@ -27,6 +28,10 @@ void Window1::PushButtonPrint_Pressed(QPushButton*) {
     // area and printed as one block, placed by the person's place among the people of the sheet.
     const auto peoplePerSheet = [this] { return platform::TextToDouble(EditField4()->text()); };
     QTextEdit* staging = EditField1();
+    // Never shown, so never laid out, until anything renders the window with its hidden children
+    // (a grab does): from then on every insertion lays the text out again, seconds for a line of
+    // megabytes. A document with a zero page size is not laid out; the printer lays blocks out.
+    staging->document()->setPageSize(QSizeF(0, 0));
     // The staging area's font is sized for the screen in pixels; on paper that size counts points.
     QFont font = staging->font();
     if (font.pixelSize() > 0) {
