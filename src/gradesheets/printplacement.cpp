@@ -17,13 +17,13 @@ PrintFrame FrameForSheet(double sheetWidth, double sheetHeight) {
         frame.width = std::max<std::int64_t>(1, platform::CutToInt64(std::floor(sheetWidth - kEdges)));
     }
     frame.band = std::clamp<std::int64_t>(platform::CutToInt64(std::floor(sheetHeight - kEdges)),
-                                          BlockPlacement::kLineHeight, BlockPlacement::kHeight);
+                                          BlockPlacement::kLineHeight, PrintFrame::kUsualBand);
     return frame;
 }
 
 double BlockTop(std::int64_t counter, double peoplePerSheet, std::int64_t band) {
     // For the usual band the factor is exactly 1, which leaves the Double steps as they are.
-    return double(counter) / peoplePerSheet * 72 * 10 * (double(band) / double(BlockPlacement::kHeight)) +
+    return double(counter) / peoplePerSheet * 72 * 10 * (double(band) / double(PrintFrame::kUsualBand)) +
            double(BlockPlacement::kFirstTop);
 }
 

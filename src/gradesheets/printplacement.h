@@ -9,8 +9,11 @@ namespace gradesheets {
 // those (landscape, small paper) gets a frame shrunk to it, with 36-point edges, so nothing is
 // placed off the sheet.
 struct PrintFrame {
-    std::int64_t width = 540; // the text's wrap width
-    std::int64_t band = 720;  // shared among the people of a sheet; also a block's height limit
+    static constexpr std::int64_t kUsualWidth = 540;
+    static constexpr std::int64_t kUsualBand = 720;
+
+    std::int64_t width = kUsualWidth; // the text's wrap width
+    std::int64_t band = kUsualBand;   // shared among the people of a sheet; also a block's height limit
 };
 
 // The frame for a sheet of that size in points, as it lies (a landscape sheet is wider than
@@ -23,8 +26,6 @@ class BlockPlacement final {
 public:
     static constexpr std::int64_t kLeft = 36;
     static constexpr std::int64_t kFirstTop = 36;
-    static constexpr std::int64_t kWidth = 540;
-    static constexpr std::int64_t kHeight = 720;
     // One line of the 12-point print font.
     static constexpr std::int64_t kLineHeight = 12;
 
@@ -58,6 +59,6 @@ private:
 // The top of the block with the given counter value: counter / P * 72 * 10 + 36, in that order,
 // as a Double. The rounding of these steps decides the last point (P = 5, counter 3: 467.99...).
 // A band other than 720 scales the product before the 36 is added.
-double BlockTop(std::int64_t counter, double peoplePerSheet, std::int64_t band = BlockPlacement::kHeight);
+double BlockTop(std::int64_t counter, double peoplePerSheet, std::int64_t band = PrintFrame::kUsualBand);
 
 } // namespace gradesheets
