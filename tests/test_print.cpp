@@ -2,6 +2,7 @@
 #include "platform/printsystem.h"
 #include "platform/qtprinting.h"
 #include "platform/textops.h"
+#include "support/filesizelimit.h"
 #include "support/testapp.h"
 
 #include <QApplication>
@@ -64,8 +65,9 @@ void confirmNextPrint(RecordingPrinting& printing, const QString& settings = QSt
 
 struct PdfOptions {
     QPageLayout layout{QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF()};
-    // The print system's answer; a PDF file has none.
-    platform::RefusedJobCheck refusedJob = [](const QPrinter&) { return std::optional<QString>(); };
+    // What else the user chooses in the printer dialog.
+    std::function<void(QPrinter&)> choose = [](QPrinter&) {};
+    platform::RefusedJobCheck refusedJob = platform::RefusedJobReason;
 };
 
 // Prints rows through Qt's printing into a PDF file, both dialogs confirmed, and reads the file
@@ -83,9 +85,10 @@ public:
                 printer.setOutputFormat(QPrinter::PdfFormat);
                 return printer.setPageLayout(options.layout);
             },
-            [this](QPrinter& printer, QWidget*) {
+            [&](QPrinter& printer, QWidget*) {
                 printer.setOutputFormat(QPrinter::PdfFormat);
                 printer.setOutputFileName(pdf_);
+                options.choose(printer);
                 return true;
             },
             options.refusedJob);
@@ -250,6 +253,12 @@ private slots:
     void sheetsShowEveryLineOfEveryPerson();
     void longLinePrintsItsFirstLinesAndTheOthersWhole_data();
     void longLinePrintsItsFirstLinesAndTheOthersWhole();
+    void pagesTooHighForThePaperAreAskedAbout_data();
+    void pagesTooHighForThePaperAreAskedAbout();
+    void pdfThatCannotBeWrittenIsReportedAndLeavesNoBrokenFile_data();
+    void pdfThatCannotBeWrittenIsReportedAndLeavesNoBrokenFile();
+    void printerDialogChoicesTakeEffect_data();
+    void printerDialogChoicesTakeEffect();
     void refusedJobIsReportedWithTheReason();
     void queueThatRejectsJobsIsReported();
 };
@@ -296,7 +305,9 @@ void TestPrint::blocksGoOntoSheets() {
         QCOMPARE(b.height, 720);
         QVERIFY(QFontInfo(b.font).fixedPitch());
         QCOMPARE(b.font.pointSizeF(), 12.0);
+        QVERIFY(b.busy);
     }
+    QVERIFY(!QGuiApplication::overrideCursor());
 }
 
 void TestPrint::eachBlockHoldsOnePersonAndLaterBlocksStartWithAnEmptyLine() {
@@ -660,6 +671,180 @@ void TestPrint::longLinePrintsItsFirstLinesAndTheOthersWhole() {
         QCOMPARE(shown[i].text, whole[i].text);
         QCOMPARE(shown[i].left, whole[i].left);
     }
+}
+
+void TestPrint::pagesTooHighForThePaperAreAskedAbout_data() {
+    QTest::addColumn<QSizeF>("sheet"); // points, as it lies
+    QTest::addColumn<QString>("peoplePerSheet");
+    QTest::addColumn<int>("columns");      // a page has columns / 2 + 1 lines
+    QTest::addColumn<QString>("question"); // what it says of the room; empty where nothing is asked
+    const QSizeF letter(612, 792);
+    const QSizeF a4(595.28, 841.89);
+    QTest::newRow("A4 landscape, 1 a sheet, 46 lines")
+        << a4.transposed() << "1" << 91 << "room for 40 lines on this paper, but each page has 46 lines";
+    QTest::newRow("A4 landscape, 1 a sheet, 40 lines: fits") << a4.transposed() << "1" << 79 << "";
+    QTest::newRow("Letter landscape, 3 a sheet, 19 lines")
+        << letter.transposed() << "3" << 37 << "room for 14 lines on this paper, but each page has 19 lines";
+    QTest::newRow("Letter, 0.5 a sheet, 100 lines")
+        << letter << "0.5" << 199 << "room for 57 lines on this paper, but each page has 100 lines";
+    QTest::newRow("Letter, 3 a sheet, 19 lines: fits") << letter << "3" << 37 << "";
+    QTest::newRow("A4, 1 a sheet, 57 lines: fits") << a4 << "1" << 113 << "";
+    // "high?" shows: the user has been warned already.
+    QTest::newRow("Letter, 3 a sheet, 20 lines: warned") << letter << "3" << 39 << "";
+    QTest::newRow("Letter landscape, 1 a sheet, 70 lines: warned") << letter.transposed() << "1" << 139 << "";
+}
+
+void TestPrint::pagesTooHighForThePaperAreAskedAbout() {
+    QFETCH(QSizeF, sheet);
+    QFETCH(QString, peoplePerSheet);
+    QFETCH(int, columns);
+    QFETCH(QString, question);
+    const QTemporaryDir dir;
+    const QString book = writeBook(dir, columns, 3);
+    QVERIFY(!book.isEmpty());
+    for (const bool proceed : {false, true}) {
+        testing::TestApp t;
+        t.printing.sheetSize = sheet;
+        Window1& w = t.app().ImplicitWindow1();
+        w.EditField4()->setText(peoplePerSheet);
+        w.CheckBox1()->setChecked(false);
+        t.dialogs.openAnswers.push_back(book);
+        w.PushButtonOpen()->click();
+        t.dialogs.proceedAnswers.push_back(proceed);
+        confirmNextPrint(t.printing, QStringLiteral("chosen"));
+        w.PushButtonPrint()->click();
+
+        QVERIFY(t.dialogs.errors.empty());
+        QCOMPARE(t.dialogs.shownUnderBusyCursor, 0);
+        QCOMPARE(t.app().PrinterSettings, QStringLiteral("chosen"));
+        QCOMPARE(t.printing.jobs.size(), std::size_t(1));
+        const RecordingPrinting::Job& job = *t.printing.jobs.front();
+        QVERIFY(job.ended);
+        if (question.isEmpty()) {
+            QVERIFY(t.dialogs.questions.empty());
+            QCOMPARE(job.blocks.size(), std::size_t(3));
+            break;
+        }
+        QCOMPARE(t.dialogs.questions.size(), std::size_t(1));
+        const QString message = t.dialogs.questions.front().message;
+        QVERIFY2(message.contains(QStringLiteral(" at %1, ").arg(peoplePerSheet)) &&
+                     message.contains(question),
+                 qPrintable(message));
+        // Cancelling, the default, draws nothing; printing anyway prints as ever.
+        QCOMPARE(job.blocks.size(), std::size_t(proceed ? 3 : 0));
+        QCOMPARE(job.finished, proceed);
+    }
+}
+
+void TestPrint::pdfThatCannotBeWrittenIsReportedAndLeavesNoBrokenFile_data() {
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("disk full") << "disk full";
+    QTest::newRow("folder gone") << "folder gone";
+    QTest::newRow("a device, not a file") << "device";
+}
+
+void TestPrint::pdfThatCannotBeWrittenIsReportedAndLeavesNoBrokenFile() {
+    QFETCH(QString, failure);
+#ifndef Q_OS_UNIX
+    QSKIP("needs a file size limit and /dev/full");
+#else
+    const QTemporaryDir dir;
+    const QString earlier = dir.filePath(QStringLiteral("pages.pdf"));
+    const QByteArray old("%PDF-1.4 an earlier print\n");
+    {
+        QFile file(earlier);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(old) == old.size());
+    }
+    QString path = earlier;
+    if (failure == QLatin1String("folder gone")) {
+        path = dir.filePath(QStringLiteral("gone/pages.pdf"));
+    } else if (failure == QLatin1String("device")) {
+        path = QStringLiteral("/dev/full");
+    }
+    platform::QtPrinting printing(
+        [](QPrinter& printer, QWidget*) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            return true;
+        },
+        [&](QPrinter& printer, QWidget*) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(path);
+            return true;
+        });
+    testing::TestApp t(printing);
+    Window1& w = windowWithPages(t, people(40));
+    {
+        std::optional<testing::FileSizeLimit> limit;
+        if (failure == QLatin1String("disk full")) {
+            limit.emplace();
+        }
+        w.PushButtonPrint()->click();
+    }
+
+    QCOMPARE(t.dialogs.errors.size(), std::size_t(1));
+    QCOMPARE(t.dialogs.errors.front().title, QStringLiteral("Printer error"));
+    const QString message = t.dialogs.errors.front().message;
+    qInfo().noquote() << message;
+    const QString named =
+        QStringLiteral("Nothing was printed to \"%1\": ").arg(QDir::toNativeSeparators(path));
+    QVERIFY2(message.startsWith(named) && message.size() > named.size() + 20, qPrintable(message));
+    QFile file(earlier);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), old);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("pages.pdf")});
+    QVERIFY(!QGuiApplication::overrideCursor());
+#endif
+}
+
+void TestPrint::printerDialogChoicesTakeEffect_data() {
+    QTest::addColumn<int>("copies");
+    QTest::addColumn<bool>("collate");
+    QTest::addColumn<bool>("lastFirst");
+    QTest::addColumn<int>("fromPage"); // 0 for every page
+    QTest::addColumn<int>("toPage");
+    QTest::addColumn<QString>("sheets"); // whose page each sheet shows, in order
+    QTest::newRow("as they come") << 1 << true << false << 0 << 0 << "1 2 3 4";
+    QTest::newRow("pages 2 to 3") << 1 << true << false << 2 << 3 << "2 3";
+    QTest::newRow("two copies, collated") << 2 << true << false << 0 << 0 << "1 2 3 4 1 2 3 4";
+    QTest::newRow("two copies, not collated") << 2 << false << false << 0 << 0 << "1 1 2 2 3 3 4 4";
+    QTest::newRow("last page first") << 1 << true << true << 0 << 0 << "4 3 2 1";
+    QTest::newRow("pages 2 to 3, last first, two collated copies")
+        << 2 << true << true << 2 << 3 << "3 2 3 2";
+}
+
+void TestPrint::printerDialogChoicesTakeEffect() {
+    QFETCH(int, copies);
+    QFETCH(bool, collate);
+    QFETCH(bool, lastFirst);
+    QFETCH(int, fromPage);
+    QFETCH(int, toPage);
+    QFETCH(QString, sheets);
+    const PdfPrint print([](testing::TestApp&, Window1& w) { w.ListBox2()->setRows(pagesFor(people(4))); },
+                         QStringLiteral("1"), {.choose = [&](QPrinter& printer) {
+                             printer.setCopyCount(copies);
+                             printer.setCollateCopies(collate);
+                             printer.setPageOrder(lastFirst ? QPrinter::LastPageFirst
+                                                            : QPrinter::FirstPageFirst);
+                             if (fromPage > 0) {
+                                 printer.setPrintRange(QPrinter::PageRange);
+                                 printer.setFromTo(fromPage, toPage);
+                             }
+                         }});
+    if (!print.toolsFound) {
+        QSKIP("poppler-utils is not installed (scripts/setup installs it)");
+    }
+    QVERIFY(print.errors.empty());
+    const std::vector<QStringList> pages = personsIn(print.rows);
+    QStringList shown;
+    for (const PdfPrint::Sheet& sheet : print.sheets()) {
+        const QStringList texts = textsOf(sheet);
+        const qsizetype page = texts.value(0).section(QLatin1Char(' '), 1).toInt();
+        QVERIFY2(page >= 1 && texts == pages.at(std::size_t(page - 1)),
+                 qPrintable(texts.join(QLatin1Char('/'))));
+        shown << QString::number(page);
+    }
+    QCOMPARE(shown.join(QLatin1Char(' ')), sheets);
 }
 
 void TestPrint::refusedJobIsReportedWithTheReason() {

@@ -10,6 +10,8 @@
 using gradesheets::BlockPlacement;
 using gradesheets::BlockTop;
 using gradesheets::FrameForSheet;
+using gradesheets::LinesPerPerson;
+using gradesheets::PagesFitFrame;
 using gradesheets::PrintFrame;
 
 class TestPrintPlacement : public QObject {
@@ -27,6 +29,8 @@ private slots:
     void frameShrinksToASheetTooSmallForIt();
     void shrunkBandIsSharedTheSameWay_data();
     void shrunkBandIsSharedTheSameWay();
+    void pagesFitTheFrameAsTheWarningReckons_data();
+    void pagesFitTheFrameAsTheWarningReckons();
 };
 
 namespace {
@@ -86,7 +90,7 @@ void TestPrintPlacement::topsFollowTheDoubleArithmetic() {
     QFETCH(qint64, counter);
     QFETCH(double, peoplePerSheet);
     QFETCH(qint64, top);
-    QCOMPARE(platform::CutToInt64(BlockTop(counter, peoplePerSheet)), top);
+    QCOMPARE(platform::CutToInt64(BlockTop(counter, peoplePerSheet, PrintFrame::kUsualBand)), top);
 }
 
 void TestPrintPlacement::blockThatWouldLeaveTheSheetStartsAFreshOne_data() {
@@ -171,6 +175,37 @@ void TestPrintPlacement::shrunkBandIsSharedTheSameWay() {
     QFETCH(QString, sheets);
     const int blocks = int(sheets.split(QLatin1Char(' ')).size() - sheets.count(QLatin1Char('|')));
     QCOMPARE(place(peoplePerSheet, blocks, {.width = 540, .band = band}), sheets);
+}
+
+void TestPrintPlacement::pagesFitTheFrameAsTheWarningReckons_data() {
+    QTest::addColumn<qint64>("band");
+    QTest::addColumn<double>("peoplePerSheet");
+    QTest::addColumn<qint64>("linesPerPerson");
+    QTest::addColumn<qint64>("fullestPage"); // the most lines a page may have and still fit
+    // A full band keeps the warning's 684 points.
+    QTest::newRow("full band, 1") << qint64(720) << 1.0 << qint64(57) << qint64(57);
+    QTest::newRow("full band, 3") << qint64(720) << 3.0 << qint64(19) << qint64(19);
+    QTest::newRow("full band, 1.5") << qint64(720) << 1.5 << qint64(38) << qint64(38);
+    // Fewer than one a sheet still puts a whole page on a sheet.
+    QTest::newRow("full band, 0.5") << qint64(720) << 0.5 << qint64(57) << qint64(57);
+    QTest::newRow("full band, 0") << qint64(720) << 0.0 << qint64(57) << qint64(57);
+    QTest::newRow("full band, -2") << qint64(720) << -2.0 << qint64(57) << qint64(57);
+    QTest::newRow("full band, not a number")
+        << qint64(720) << std::numeric_limits<double>::quiet_NaN() << qint64(57) << qint64(57);
+    QTest::newRow("A4 landscape, 1") << qint64(523) << 1.0 << qint64(40) << qint64(40);
+    QTest::newRow("Letter landscape, 3") << qint64(540) << 3.0 << qint64(14) << qint64(14);
+    QTest::newRow("one inch: no room") << qint64(12) << 1.0 << qint64(0) << qint64(0);
+}
+
+void TestPrintPlacement::pagesFitTheFrameAsTheWarningReckons() {
+    QFETCH(qint64, band);
+    QFETCH(double, peoplePerSheet);
+    QFETCH(qint64, linesPerPerson);
+    QFETCH(qint64, fullestPage);
+    const PrintFrame frame{.width = 540, .band = band};
+    QCOMPARE(LinesPerPerson(peoplePerSheet, frame), linesPerPerson);
+    QVERIFY(fullestPage == 0 || PagesFitFrame(peoplePerSheet, fullestPage, frame));
+    QVERIFY(!PagesFitFrame(peoplePerSheet, fullestPage + 1, frame));
 }
 
 QTEST_MAIN(TestPrintPlacement)

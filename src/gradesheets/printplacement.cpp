@@ -21,6 +21,29 @@ PrintFrame FrameForSheet(double sheetWidth, double sheetHeight) {
     return frame;
 }
 
+namespace {
+
+// The warning leaves this much of a full band's 720 points unused: 684 is nine and a half inches.
+constexpr double kWarningSlack = 36;
+
+// A count below one still puts one person on a sheet; one that is not a number puts one too.
+double peopleSharing(double peoplePerSheet) {
+    return peoplePerSheet > 1 ? peoplePerSheet : 1.0;
+}
+
+} // namespace
+
+bool PagesFitFrame(double peoplePerSheet, std::int64_t pageLines, const PrintFrame& frame) {
+    return peopleSharing(peoplePerSheet) * (double(pageLines) * double(BlockPlacement::kLineHeight)) <=
+           double(frame.band) - kWarningSlack;
+}
+
+std::int64_t LinesPerPerson(double peoplePerSheet, const PrintFrame& frame) {
+    return std::max<std::int64_t>(
+        0, platform::CutToInt64((double(frame.band) - kWarningSlack) / peopleSharing(peoplePerSheet) /
+                                double(BlockPlacement::kLineHeight)));
+}
+
 double BlockTop(std::int64_t counter, double peoplePerSheet, std::int64_t band) {
     // For the usual band the factor is exactly 1, which leaves the Double steps as they are.
     return double(counter) / peoplePerSheet * 72 * 10 * (double(band) / double(PrintFrame::kUsualBand)) +

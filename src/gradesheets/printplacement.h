@@ -6,8 +6,7 @@ namespace gradesheets {
 
 // The part of a sheet the blocks are placed in, in points. On a portrait Letter or A4 sheet it
 // is 540 wide with a band of 720 points below the first top; a sheet shorter or narrower than
-// those (landscape, small paper) gets a frame shrunk to it, with 36-point edges, so nothing is
-// placed off the sheet.
+// those (landscape, small paper) gets a frame shrunk to it, with 36-point edges.
 struct PrintFrame {
     static constexpr std::int64_t kUsualWidth = 540;
     static constexpr std::int64_t kUsualBand = 720;
@@ -19,6 +18,13 @@ struct PrintFrame {
 // The frame for a sheet of that size in points, as it lies (a landscape sheet is wider than
 // high).
 PrintFrame FrameForSheet(double sheetWidth, double sheetHeight);
+
+// Whether pages of pageLines lines each, peoplePerSheet a sheet, fit the frame as the "high?"
+// warning reckons a full band: max(P, 1) x pageLines x 12 <= band - 36 points.
+bool PagesFitFrame(double peoplePerSheet, std::int64_t pageLines, const PrintFrame& frame);
+
+// The lines each person has room for by that reckoning, cut toward zero.
+std::int64_t LinesPerPerson(double peoplePerSheet, const PrintFrame& frame);
 
 // Where each person's block goes on the printed sheets, in points from the sheet's top-left
 // corner: the frame's band below the first top is shared among the people of a sheet.
@@ -35,11 +41,11 @@ public:
         bool nextPageFirst = false;
     };
 
-    explicit BlockPlacement(PrintFrame frame = {}) : band_(frame.band) {}
+    explicit BlockPlacement(PrintFrame frame) : band_(frame.band) {}
 
-    // The top of the next block for peoplePerSheet people a sheet. A block that would start off
-    // the sheet or too low for its share of the band (a count that is not a whole number, zero,
-    // negative or not finite) goes to the top of a fresh sheet instead of being lost. A whole
+    // The top of the next block for peoplePerSheet people a sheet. A block that would start
+    // above the first top or too low for its share of the band (a count that is not a whole
+    // number, zero, negative or not finite) goes to the top of a fresh sheet instead. A whole
     // count keeps its tops however close they are: its sheet is full after exactly that many
     // blocks.
     Place place(double peoplePerSheet);
@@ -59,6 +65,6 @@ private:
 // The top of the block with the given counter value: counter / P * 72 * 10 + 36, in that order,
 // as a Double. The rounding of these steps decides the last point (P = 5, counter 3: 467.99...).
 // A band other than 720 scales the product before the 36 is added.
-double BlockTop(std::int64_t counter, double peoplePerSheet, std::int64_t band = PrintFrame::kUsualBand);
+double BlockTop(std::int64_t counter, double peoplePerSheet, std::int64_t band);
 
 } // namespace gradesheets

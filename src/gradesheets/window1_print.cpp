@@ -1,6 +1,9 @@
 #include "app/app.h"
+#include "gradesheets/pagebuilder.h"
 #include "gradesheets/printplacement.h"
 #include "gradesheets/window1.h"
+#include "platform/busycursor.h"
+#include "platform/dialogs.h"
 #include "platform/printing.h"
 #include "platform/textops.h"
 
@@ -9,6 +12,13 @@
 #include <QTextEdit>
 
 namespace gradesheets {
+namespace {
+
+QString lines(std::int64_t n) {
+    return n == 1 ? QStringLiteral("1 line") : QStringLiteral("%1 lines").arg(n);
+}
+
+} // namespace
 
 void Window1::PushButtonPrint_Pressed(QPushButton*) {
     const std::unique_ptr<platform::PrinterSetup> setup = app_.services().printing.newPrinterSetup();
@@ -23,10 +33,28 @@ void Window1::PushButtonPrint_Pressed(QPushButton*) {
     if (!surface) {
         return;
     }
+    const auto peoplePerSheet = [this] { return platform::TextToDouble(EditField4()->text()); };
+    const QSizeF sheet = surface->SheetSize();
+    const PrintFrame frame = FrameForSheet(sheet.width(), sheet.height());
+    // The warning reckons with a full sheet; where it stays hidden, smaller paper must not cut
+    // lines off in silence. Where it shows, the user has been warned already.
+    const std::int64_t pageLines = half(nxmax);
+    if (!pagesTooHigh(pageLines, peoplePerSheet()) && !PagesFitFrame(peoplePerSheet(), pageLines, frame) &&
+        !app_.services().dialogs.askToProceed(
+            this, QStringLiteral("Pages do not fit the paper"),
+            QStringLiteral(
+                "With \"People printed per page:\" at %1, each person has room for %2 on this "
+                "paper, but each page has %3. Lines would be cut off or printed over the next "
+                "person's page. Fewer people per page or larger paper give each person more room.\n\n"
+                "Print anyway?")
+                .arg(EditField4()->text().trimmed(), lines(LinesPerPerson(peoplePerSheet(), frame)),
+                     lines(pageLines)),
+            QStringLiteral("Print Anyway"))) {
+        return;
+    }
 
     // Each person's rows, up to and including the form-feed row, are gathered in the staging
     // area and printed as one block, placed by the person's place among the people of the sheet.
-    const auto peoplePerSheet = [this] { return platform::TextToDouble(EditField4()->text()); };
     QTextEdit* staging = EditField1();
     // Never shown, so never laid out, until anything renders the window with its hidden children
     // (a grab does): from then on every insertion lays the text out again, seconds for a line of
@@ -37,10 +65,11 @@ void Window1::PushButtonPrint_Pressed(QPushButton*) {
     if (font.pixelSize() > 0) {
         font.setPointSizeF(font.pixelSize());
     }
+    // Drawing many sheets takes seconds: show that, and the window without the dialogs' image.
+    const platform::BusyCursor busy;
+    repaint();
     // The dialogs are closed and nothing else runs until the command ends: the list stays put.
     const platform::ListBox* output = ListBox2();
-    const QSizeF sheet = surface->SheetSize();
-    const PrintFrame frame = FrameForSheet(sheet.width(), sheet.height());
     BlockPlacement placement(frame);
     try {
         for (qsizetype i = 0; i < output->RowCount(); ++i) {

@@ -21,6 +21,11 @@ public:
 
     // The message of a failed command.
     virtual void showError(QWidget* parent, const QString& title, const QString& message) = 0;
+
+    // A warning that asks whether to go on: true when the user chooses the proceed button, false
+    // when the user cancels, which is the default.
+    virtual bool askToProceed(QWidget* parent, const QString& title, const QString& message,
+                              const QString& proceedText) = 0;
 };
 
 } // namespace platform

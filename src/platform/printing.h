@@ -23,7 +23,7 @@ public:
     // so n lines take n times the size. A form feed draws nothing. Only about what can fit in
     // height is laid out, so a line of megabytes costs about what a sheetful does.
     virtual void DrawBlock(const QString& text, const QFont& font, std::int64_t left, std::int64_t top,
-                           std::int64_t width = 540, std::int64_t height = 720) = 0;
+                           std::int64_t width, std::int64_t height) = 0;
 
     // The size of the job's sheets in points, as they lie: a landscape sheet is wider than high.
     virtual QSizeF SheetSize() const = 0;

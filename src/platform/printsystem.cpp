@@ -13,8 +13,10 @@ std::optional<QString> RefusedJobReason([[maybe_unused]] const QPrinter& printer
     // A job for a printer, not a file, went through Qt's CUPS engine, whose last call handed it
     // to CUPS; CUPS keeps that call's outcome for the thread.
     const ipp_status_t status = cupsLastError();
+    // Anything short of plain success makes CUPS cancel the job as it finishes the document, even
+    // a success that ignored or substituted attributes.
     if (printer.outputFormat() != QPrinter::NativeFormat || !printer.outputFileName().isEmpty() ||
-        status <= IPP_STATUS_OK_CONFLICTING) {
+        status == IPP_STATUS_OK) {
         return std::nullopt;
     }
     QString reason = QString::fromUtf8(cupsLastErrorString());

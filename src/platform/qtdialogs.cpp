@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace platform {
 
@@ -34,6 +35,16 @@ void QtDialogs::showError(QWidget* parent, const QString& title, const QString& 
     QMessageBox box(QMessageBox::Critical, title, message, QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
     box.exec();
+}
+
+bool QtDialogs::askToProceed(QWidget* parent, const QString& title, const QString& message,
+                             const QString& proceedText) {
+    QMessageBox box(QMessageBox::Warning, title, message, QMessageBox::NoButton, parent);
+    box.setTextFormat(Qt::PlainText);
+    const QPushButton* proceed = box.addButton(proceedText, QMessageBox::AcceptRole);
+    box.setDefaultButton(box.addButton(QMessageBox::Cancel));
+    box.exec();
+    return box.clickedButton() == proceed;
 }
 
 } // namespace platform

@@ -10,6 +10,8 @@ public:
     std::optional<QString> saveFile(QWidget* parent, const QStringList& nameFilters,
                                     const QString& proposedName) override;
     void showError(QWidget* parent, const QString& title, const QString& message) override;
+    bool askToProceed(QWidget* parent, const QString& title, const QString& message,
+                      const QString& proceedText) override;
 };
 
 } // namespace platform

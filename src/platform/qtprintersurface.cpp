@@ -1,13 +1,17 @@
 #include "platform/qtprintersurface.h"
 
 #include "platform/exceptions.h"
+#include "platform/files.h"
 #include "platform/textops.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QPageLayout>
+#include <QPdfWriter>
 #include <QPrinter>
+#include <QSaveFile>
 #include <QTextLayout>
 #include <QTextOption>
 
@@ -103,20 +107,39 @@ std::unique_ptr<QTextLayout> layOutStart(QStringView paragraph, const QFont& fon
 } // namespace
 
 QtPrinterSurface::QtPrinterSurface(std::shared_ptr<QPrinter> printer, RefusedJobCheck refusedJob)
-    : printer_(std::move(printer)), refusedJob_(std::move(refusedJob)) {}
+    : printer_(std::move(printer)), refusedJob_(std::move(refusedJob)) {
+    if (printer_->printRange() == QPrinter::PageRange) {
+        chosen_ = printer_->pageRanges();
+    }
+    // A print system makes the copies and keeps the order it was asked for; a file does neither.
+    if (!printer_->supportsMultipleCopies()) {
+        copies_ = std::max(1, printer_->copyCount());
+        collate_ = printer_->collateCopies();
+        lastFirst_ = printer_->pageOrder() == QPrinter::LastPageFirst;
+        deferred_ = copies_ > 1 || lastFirst_;
+    }
+}
 
 QtPrinterSurface::~QtPrinterSurface() {
+    // A PDF file not committed by now is discarded, leaving any earlier one as it was.
     if (painter_.isActive()) {
         painter_.end();
     }
 }
 
 void QtPrinterSurface::EndJob() {
+    if (deferred_) {
+        drawCopies();
+    }
     if (!painter_.isActive()) {
         return;
     }
     // With a spooler the job is only handed over here, so this is where it can still fail.
-    if (!painter_.end() || printer_->printerState() == QPrinter::Error) {
+    const bool ended = painter_.end();
+    if (pdfFile_ && (!ended || !pdfFile_->commit())) {
+        pdfFailed(WriteFailureReason(*pdfFile_));
+    }
+    if (!ended || printer_->printerState() == QPrinter::Error) {
         throw PrinterException(
             QStringLiteral("The printer \"%1\" could not finish the print job.").arg(printerName()));
     }
@@ -136,55 +159,134 @@ QString QtPrinterSurface::printerName() const {
                                                 : QDir::toNativeSeparators(printer_->outputFileName());
 }
 
-void QtPrinterSurface::startSheet() {
-    if (!painter_.isActive()) {
+void QtPrinterSurface::pdfFailed(const QString& reason) const {
+    throw PrinterException(
+        QStringLiteral("Nothing was printed to \"%1\": %2. A file already there is kept unchanged.")
+            .arg(printerName(), reason));
+}
+
+void QtPrinterSurface::begin() {
+    const QString path = printer_->outputFileName();
+    if (printer_->outputFormat() == QPrinter::PdfFormat && !path.isEmpty()) {
+        // Qt's own PDF output writes the file in place and drops write errors: a full disk would
+        // leave a broken file with no word said. The same drawing goes through a file that
+        // appears only once whole.
+        const QFileInfo target(path);
+        if (target.exists() && !target.isFile()) {
+            pdfFailed(QStringLiteral("it is not a regular file"));
+        }
+        pdfFile_ = std::make_unique<QSaveFile>(path);
+        if (!OpenForReplacing(*pdfFile_, QIODevice::WriteOnly)) {
+            pdfFailed(pdfFile_->errorString());
+        }
+        pdf_ = std::make_unique<QPdfWriter>(pdfFile_.get());
+        pdf_->setPdfVersion(printer_->pdfVersion());
+        pdf_->setTitle(printer_->docName());
+        pdf_->setCreator(printer_->creator());
+        pdf_->setResolution(printer_->resolution());
         // Points then count from the sheet's corner, not from the printable area's.
+        QPageLayout layout = printer_->pageLayout();
+        layout.setMinimumMargins(QMarginsF());
+        layout.setMargins(QMarginsF());
+        pdf_->setPageLayout(layout);
+        device_ = pdf_.get();
+    } else {
         printer_->setFullPage(true);
-        if (!painter_.begin(printer_.get())) {
-            throw PrinterException(
-                QStringLiteral("The printer \"%1\" could not start the print job.").arg(printerName()));
-        }
+        device_ = printer_.get();
     }
-    for (; pendingSheets_ > 0; --pendingSheets_) {
-        if (!printer_->newPage()) {
-            throw PrinterException(
-                QStringLiteral("The printer \"%1\" could not start a new sheet.").arg(printerName()));
-        }
+    if (!painter_.begin(device_)) {
+        throw PrinterException(
+            QStringLiteral("The printer \"%1\" could not start the print job.").arg(printerName()));
+    }
+}
+
+void QtPrinterSurface::turnSheet() {
+    if (!painter_.isActive()) {
+        begin();
+        return;
+    }
+    const bool turned = pdf_ ? pdf_->newPage() : printer_->newPage();
+    // A write that failed dooms the file: stop before drawing the rest into it.
+    if (pdfFile_ && pdfFile_->error() != QFileDevice::NoError) {
+        pdfFailed(WriteFailureReason(*pdfFile_));
+    }
+    if (!turned) {
+        throw PrinterException(
+            QStringLiteral("The printer \"%1\" could not start a new sheet.").arg(printerName()));
     }
 }
 
 void QtPrinterSurface::NextPage() {
-    ++pendingSheets_;
+    ++sheet_;
 }
 
 void QtPrinterSurface::DrawBlock(const QString& text, const QFont& font, std::int64_t left, std::int64_t top,
                                  std::int64_t width, std::int64_t height) {
-    startSheet();
+    if (!chosen_.isEmpty() && !chosen_.contains(sheet_)) {
+        return;
+    }
+    Block block{text, font, left, top, width, height};
+    if (drawnSheet_ != sheet_) {
+        drawnSheet_ = sheet_;
+        if (deferred_) {
+            sheets_.emplace_back();
+        } else {
+            turnSheet();
+        }
+    }
+    if (deferred_) {
+        sheets_.back().push_back(std::move(block));
+    } else {
+        draw(block);
+    }
+}
+
+void QtPrinterSurface::drawCopies() {
+    if (lastFirst_) {
+        std::reverse(sheets_.begin(), sheets_.end());
+    }
+    const int documents = collate_ ? copies_ : 1;
+    const int eachSheet = collate_ ? 1 : copies_;
+    for (int d = 0; d < documents; ++d) {
+        for (const std::vector<Block>& sheet : sheets_) {
+            for (int c = 0; c < eachSheet; ++c) {
+                turnSheet();
+                for (const Block& block : sheet) {
+                    draw(block);
+                }
+            }
+        }
+    }
+    sheets_.clear();
+}
+
+void QtPrinterSurface::draw(const Block& block) {
     const qreal scale = printer_->resolution() / 72.0;
+    const QFont& font = block.font;
     const qreal size = font.pointSizeF() > 0 ? font.pointSizeF() : QFontInfo(font).pointSizeF();
-    if (!(size > 0) || height < size) {
+    if (!(size > 0) || block.height < size) {
         return;
     }
     // Lines are set solid, one every size points: a block takes the height the program reckons
     // with, not the face's own, larger line spacing. A line's descent ends at its foot, so the
     // last line ends within the height; the face's ascent reaches above its letters, which stay
     // within the line.
-    const qsizetype lines = qsizetype(std::floor(double(height) / size));
+    const qsizetype lines = qsizetype(std::floor(double(block.height) / size));
     const qreal pitch = size * scale;
-    const QFontMetricsF metrics(font, printer_.get());
+    const QFontMetricsF metrics(font, device_);
     const qreal baseline = pitch - std::min(metrics.descent(), pitch);
-    const qreal lineWidth = qreal(width) * scale;
+    const qreal lineWidth = qreal(block.width) * scale;
     const qsizetype charactersPerLine =
         qsizetype(lineWidth / std::max<qreal>(metrics.averageCharWidth(), 1)) + 1;
 
     painter_.save();
     painter_.setPen(Qt::black);
-    painter_.translate(qreal(left) * scale, qreal(top) * scale);
+    painter_.translate(qreal(block.left) * scale, qreal(block.top) * scale);
     qsizetype used = 0;
-    forEachParagraph(QString(text).remove(kFormFeed), [&](QStringView paragraph) {
+    forEachParagraph(QString(block.text).remove(kFormFeed), [&](QStringView paragraph) {
         const qsizetype room = lines - used;
-        const std::unique_ptr<QTextLayout> layout = layOutStart(
-            paragraph, font, printer_.get(), lineWidth, room, 2 * (room + 2) * charactersPerLine + 64);
+        const std::unique_ptr<QTextLayout> layout =
+            layOutStart(paragraph, font, device_, lineWidth, room, 2 * (room + 2) * charactersPerLine + 64);
         const qsizetype drawn = std::min<qsizetype>(layout->lineCount(), room);
         for (int i = 0; i < drawn; ++i) {
             QTextLine line = layout->lineAt(i);

@@ -3,38 +3,67 @@
 #include "platform/printing.h"
 #include "platform/printsystem.h"
 
+#include <QFont>
+#include <QPageRanges>
 #include <QPainter>
 
+#include <vector>
+
+class QPdfWriter;
 class QPrinter;
+class QSaveFile;
 
 namespace platform {
 
 // A print job on a QPrinter, drawn in points from the sheet's corner. A new sheet is started
-// only when something is drawn on it, so a job never ends with a blank sheet. A printer that
-// refuses to start the job or a sheet, or a print system that refuses the finished job, raises
-// PrinterException.
+// only when something is drawn on it, so a job never ends with a blank sheet. The choices of
+// the printer dialog take effect: only the sheets of a page range are printed, and where the
+// output does not make copies itself (a PDF file) the sheets are drawn as many times as asked,
+// collated or not, last first if asked. A PDF file is written whole or not at all. A printer
+// that refuses to start the job or a sheet, a PDF file that cannot be written, or a print
+// system that refuses the finished job, raises PrinterException.
 class QtPrinterSurface final : public PrinterSurface {
 public:
-    explicit QtPrinterSurface(std::shared_ptr<QPrinter> printer,
-                              RefusedJobCheck refusedJob = RefusedJobReason);
+    QtPrinterSurface(std::shared_ptr<QPrinter> printer, RefusedJobCheck refusedJob);
     ~QtPrinterSurface() override;
     QtPrinterSurface(const QtPrinterSurface&) = delete;
     QtPrinterSurface& operator=(const QtPrinterSurface&) = delete;
 
     void DrawBlock(const QString& text, const QFont& font, std::int64_t left, std::int64_t top,
-                   std::int64_t width = 540, std::int64_t height = 720) override;
+                   std::int64_t width, std::int64_t height) override;
     QSizeF SheetSize() const override;
     void NextPage() override;
     void EndJob() override;
 
 private:
-    void startSheet();
+    struct Block {
+        QString text;
+        QFont font;
+        std::int64_t left, top, width, height;
+    };
+
+    void turnSheet();
+    void begin();
+    void draw(const Block& block);
+    void drawCopies();
+    [[noreturn]] void pdfFailed(const QString& reason) const;
     QString printerName() const;
 
     std::shared_ptr<QPrinter> printer_;
     RefusedJobCheck refusedJob_;
-    QPainter painter_;
-    int pendingSheets_ = 0;
+    QPageRanges chosen_; // empty for every sheet
+    int copies_ = 1;     // made here, not by the output
+    bool collate_ = true;
+    bool lastFirst_ = false;
+    // Kept for drawing at the end when the copies or the order are made here.
+    bool deferred_ = false;
+    std::vector<std::vector<Block>> sheets_;
+    int sheet_ = 1;      // the sheet being drawn on, from 1
+    int drawnSheet_ = 0; // the sheet last drawn on
+    std::unique_ptr<QSaveFile> pdfFile_;
+    std::unique_ptr<QPdfWriter> pdf_;
+    QPaintDevice* device_ = nullptr;
+    QPainter painter_; // last: ends before the writer and its file go
 };
 
 } // namespace platform

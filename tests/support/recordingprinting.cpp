@@ -2,6 +2,9 @@
 
 #include "platform/exceptions.h"
 
+#include <QCursor>
+#include <QGuiApplication>
+
 namespace testing {
 
 class RecordingSurface final : public platform::PrinterSurface {
@@ -22,7 +25,9 @@ public:
         if (printing_.draws_++ == printing_.failingDraw) {
             throw platform::PrinterException(QStringLiteral("The test printer jammed."));
         }
-        job_->blocks.push_back({text, font, left, top, width, height});
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        job_->blocks.push_back(
+            {text, font, left, top, width, height, cursor && cursor->shape() == Qt::WaitCursor});
         append(QString::number(top));
     }
 

@@ -23,6 +23,7 @@ public:
         std::int64_t top = 0;
         std::int64_t width = 0;
         std::int64_t height = 0;
+        bool busy = false; // drawn under the busy cursor
     };
     struct Job {
         std::vector<Block> blocks;

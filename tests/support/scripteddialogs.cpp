@@ -38,4 +38,15 @@ void ScriptedDialogs::showError(QWidget*, const QString& title, const QString& m
     errors.push_back({title, message});
 }
 
+bool ScriptedDialogs::askToProceed(QWidget*, const QString& title, const QString& message, const QString&) {
+    shownUnderBusyCursor += busyCursorUp();
+    questions.push_back({title, message});
+    bool proceed = false;
+    if (!proceedAnswers.empty()) {
+        proceed = proceedAnswers.front();
+        proceedAnswers.pop_front();
+    }
+    return proceed;
+}
+
 } // namespace testing

@@ -23,6 +23,10 @@ public:
     std::vector<QStringList> openFilters;
     std::vector<std::pair<QStringList, QString>> saveRequests; // filters, proposed name
     std::vector<Error> errors;
+    // Each question's answer, proceed or not; a question without one is cancelled.
+    std::deque<bool> proceedAnswers;
+    std::vector<Error> questions; // title and message, as errors are
+
     // Dialogs shown while the busy cursor was up, which would hide that the program waits on the user.
     int shownUnderBusyCursor = 0;
 
@@ -30,6 +34,8 @@ public:
     std::optional<QString> saveFile(QWidget* parent, const QStringList& nameFilters,
                                     const QString& proposedName) override;
     void showError(QWidget* parent, const QString& title, const QString& message) override;
+    bool askToProceed(QWidget* parent, const QString& title, const QString& message,
+                      const QString& proceedText) override;
 };
 
 } // namespace testing
