@@ -56,9 +56,8 @@ BlockPlacement::Place BlockPlacement::place(double peoplePerSheet) {
     // Written so that NaN fails it too. An infinite count would put every block at the first top.
     const bool onSheet = top >= double(kFirstTop) && (std::isfinite(peoplePerSheet) || counter_ == 0);
     // A whole count's sheet is full after that many blocks, so its tops stay however close to the
-    // foot they come. Any other block needs room above the foot for its share of the band, which
-    // is what the warning lets a person take, and for one line at least. Compared without adding
-    // to the top, which is the largest integer when the count is tiny or zero.
+    // foot they come. Any other block needs room above the foot for its share of the band, and
+    // for one line at least.
     const bool wholeCount =
         peoplePerSheet >= 1 && std::isfinite(peoplePerSheet) && std::floor(peoplePerSheet) == peoplePerSheet;
     const double share = std::max(double(kLineHeight), double(band_) / peoplePerSheet);

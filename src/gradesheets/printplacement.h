@@ -4,9 +4,10 @@
 
 namespace gradesheets {
 
-// The part of a sheet the blocks are placed in, in points. On a portrait Letter or A4 sheet it
-// is 540 wide with a band of 720 points below the first top; a sheet shorter or narrower than
-// those (landscape, small paper) gets a frame shrunk to it, with 36-point edges.
+// The part of a sheet the blocks are placed in, in points: the width the text wraps to, and the
+// band below the first top. A portrait Letter or A4 sheet gets 540 by 720. A sheet narrower than
+// A4 gets its width less 72, one shorter than 792 points its height less 72, but never less than
+// one point wide or one line high.
 struct PrintFrame {
     static constexpr std::int64_t kUsualWidth = 540;
     static constexpr std::int64_t kUsualBand = 720;
@@ -53,8 +54,6 @@ public:
     // Records the block as drawn; true when that filled the sheet and the next block starts a
     // new one.
     bool drawn(double peoplePerSheet);
-
-    std::int64_t counter() const { return counter_; }
 
 private:
     std::int64_t band_;

@@ -12,7 +12,8 @@ class QWidget;
 namespace platform {
 
 // The sheets of one print job. Positions and sizes are in points, 72 to the inch, measured from
-// the sheet's top-left corner. A surface destroyed without EndJob() still ends its job.
+// the sheet's top-left corner. A surface destroyed without EndJob() ends its job with what was
+// drawn so far where the output takes part of a job; a file is then not written at all.
 class PrinterSurface {
 public:
     virtual ~PrinterSurface() = default;
