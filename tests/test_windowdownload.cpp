@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSslCertificate>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -70,22 +71,31 @@ struct Fixture {
     }
 
     // Answers path with a redirect of the given kind: to the same file without encryption, to
-    // itself (a loop without end), or to the same file on a server whose certificate nothing
-    // trusts. An empty kind answers with route as it is.
+    // itself (a loop without end), to the same file on a server whose certificate nothing
+    // trusts, to another path on this server that answers with route ("elsewhere"), or to a port
+    // where nothing listens. An empty kind answers with route as it is.
     void serve(const QString& path, HttpsServer::Route route, const QString& redirect) {
         const QString file = path.mid(HttpsServer::folderPath({}).size());
-        QString target;
         if (redirect == QLatin1String("to http")) {
-            target = server.folderUrl().replace(QStringLiteral("https:"), QStringLiteral("http:")) + file;
+            redirectTarget =
+                server.folderUrl().replace(QStringLiteral("https:"), QStringLiteral("http:")) + file;
         } else if (redirect == QLatin1String("to itself")) {
-            target = server.folderUrl() + file;
+            redirectTarget = server.folderUrl() + file;
         } else if (redirect == QLatin1String("to an untrusted server")) {
             untrusted.emplace(certFile("untrusted.crt"), certFile("untrusted.key"));
             untrusted->route(path, route);
-            target = untrusted->folderUrl() + file;
+            redirectTarget = untrusted->folderUrl() + file;
+        } else if (redirect == QLatin1String("elsewhere")) {
+            server.route(HttpsServer::folderPath(QStringLiteral("moved/") + file), route);
+            redirectTarget = server.folderUrl() + QStringLiteral("moved/") + file;
+        } else if (redirect == QLatin1String("to a closed port")) {
+            // A port the system has just handed out and taken back.
+            QTcpServer probe;
+            QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+            redirectTarget = QStringLiteral("https://127.0.0.1:%1%2").arg(probe.serverPort()).arg(path);
         }
-        if (!target.isEmpty()) {
-            route = HttpsServer::Route{.status = 302, .location = target.toLatin1()};
+        if (!redirectTarget.isEmpty()) {
+            route = HttpsServer::Route{.status = 302, .location = redirectTarget.toLatin1()};
         }
         server.route(path, std::move(route));
     }
@@ -96,8 +106,22 @@ struct Fixture {
     testing::TestApp t;
     HttpsServer server;
     std::optional<HttpsServer> untrusted;
+    // Where serve() redirected to, if anywhere.
+    QString redirectTarget;
     QTemporaryDir desktopParent;
 };
+
+// Whether shown reads as expected, where "…" at either end of expected stands for words that
+// vary there (a reason worded by the system).
+bool readsAs(const QString& shown, const QString& expected) {
+    const bool openStart = expected.startsWith(u'…');
+    const bool openEnd = expected.endsWith(u'…');
+    const QString fixed = expected.mid(openStart ? 1 : 0, expected.size() - openStart - openEnd);
+    if (openStart) {
+        return openEnd ? shown.contains(fixed) : shown.endsWith(fixed);
+    }
+    return openEnd ? shown.startsWith(fixed) : shown == fixed;
+}
 
 // A window offering a download of archive, served in parts as the route says.
 WindowDownload* offerDownload(Fixture& f, HttpsServer::Route archive) {
@@ -500,38 +524,46 @@ void TestWindowDownload::failedDownloadOpensNothingAndKeepsTheArchive_data() {
     QTest::addColumn<QString>("redirect");
     QTest::addColumn<bool>("diskFull");
     QTest::addColumn<QString>("kind");
-    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("message");
     QTest::addColumn<bool>("progressed");
+    // In a message, {address} stands for the archive's address, {target} for where it redirected
+    // and {file} for the archive on the desktop; "…" at either end for words of the system's own.
     const QByteArray archive = archiveBytes(50000);
     const QString network = QStringLiteral("Network error");
     // An error page is not the archive: it does not move the bar.
     QTest::newRow("error status") << HttpsServer::Route{.status = 404, .body = archive} << QString() << false
-                                  << network << QStringLiteral("answered 404 Not Found; nothing was saved.")
+                                  << network
+                                  << QStringLiteral("{address} answered 404 Not Found; nothing was saved.")
                                   << false;
     QTest::newRow("connection dropped")
         << HttpsServer::Route{.body = archive, .holdAfter = 20000, .dropAtHold = true} << QString() << false
-        << network << QStringLiteral("broke off") << true;
+        << network << QStringLiteral("The answer from {address} broke off: …") << true;
     // Qt ends a silent transfer as a cancelled one; the user did not cancel it.
     QTest::newRow("silent from the start")
         << HttpsServer::Route{.silent = true} << QString() << false << network
-        << QStringLiteral("Tolvane.zip did not answer within 2 seconds.") << false;
+        << QStringLiteral("{address} did not answer within 2 seconds.") << false;
     QTest::newRow("stalled after part of the body")
         << HttpsServer::Route{.body = archive, .holdAfter = 20000} << QString() << false << network
-        << QStringLiteral("Tolvane.zip broke off: nothing more arrived within 2 seconds.") << true;
+        << QStringLiteral("The answer from {address} broke off: nothing more arrived within 2 seconds.")
+        << true;
     QTest::newRow("redirect to http")
         << HttpsServer::Route{.body = archive} << QStringLiteral("to http") << false << network
-        << QStringLiteral("the redirect was refused as unsafe") << false;
+        << QStringLiteral(
+               "{address} redirected to an address without encryption; the redirect was refused as unsafe.")
+        << false;
     QTest::newRow("redirect loop") << HttpsServer::Route{.body = archive} << QStringLiteral("to itself")
-                                   << false << network << QStringLiteral("redirected too many times")
-                                   << false;
+                                   << false << network
+                                   << QStringLiteral("{address} redirected too many times…") << false;
     QTest::newRow("redirect to an untrusted certificate")
         << HttpsServer::Route{.body = archive} << QStringLiteral("to an untrusted server") << false << network
-        << QStringLiteral("which could not be reached securely") << false;
-    // The file size limit stands in for a full disk; the system names its own reason.
-    QTest::newRow("disk full")
-        << HttpsServer::Route{.body = archive} << QString() << true << QStringLiteral("File error")
-        << QStringLiteral("could not be written: %1").arg(QString::fromLocal8Bit(std::strerror(EFBIG)))
+        << QStringLiteral("{address} redirected to {target}, which could not be reached securely: …")
         << false;
+    // The file size limit stands in for a full disk; the system names its own reason.
+    QTest::newRow("disk full") << HttpsServer::Route{.body = archive} << QString() << true
+                               << QStringLiteral("File error")
+                               << QStringLiteral("\"{file}\" could not be written: %1")
+                                      .arg(QString::fromLocal8Bit(std::strerror(EFBIG)))
+                               << false;
 }
 
 void TestWindowDownload::failedDownloadOpensNothingAndKeepsTheArchive() {
@@ -539,7 +571,7 @@ void TestWindowDownload::failedDownloadOpensNothingAndKeepsTheArchive() {
     QFETCH(QString, redirect);
     QFETCH(bool, diskFull);
     QFETCH(QString, kind);
-    QFETCH(QString, reason);
+    QFETCH(QString, message);
     QFETCH(bool, progressed);
 #ifndef Q_OS_UNIX
     if (diskFull) {
@@ -570,7 +602,11 @@ void TestWindowDownload::failedDownloadOpensNothingAndKeepsTheArchive() {
     }
     QCOMPARE(f.t.dialogs.errors.size(), size_t(1));
     QCOMPARE(f.t.dialogs.errors[0].title, kind);
-    QVERIFY2(f.t.dialogs.errors[0].message.contains(reason), qPrintable(f.t.dialogs.errors[0].message));
+    message.replace(QStringLiteral("{address}"), f.server.folderUrl() + QStringLiteral("Tolvane.zip"))
+        .replace(QStringLiteral("{target}"), f.redirectTarget)
+        .replace(QStringLiteral("{file}"), f.archivePath());
+    const QString shown = f.t.dialogs.errors[0].message;
+    QVERIFY2(readsAs(shown, message), qPrintable(shown + QStringLiteral("\nexpected: ") + message));
     QVERIFY(f.t.shell.opened.isEmpty());
     QCOMPARE(testing::contentOf(f.archivePath()), QByteArray("previous release"));
     QCOMPARE(f.desktopFiles(), QStringList{QStringLiteral("Tolvane.zip")});
@@ -583,6 +619,11 @@ void TestWindowDownload::failedDownloadOpensNothingAndKeepsTheArchive() {
     QVERIFY(w->PushButton2()->isVisible());
     QCOMPARE(w->ProgressBar1()->value(), 0);
     QCOMPARE(w->ProgressBar1()->maximum(), 100);
+    f.server.route(kArchive, {.body = archiveBytes(3000)});
+    w->PushButton2()->click();
+    QTRY_COMPARE(f.t.shell.opened, QStringList{f.archivePath()});
+    QCOMPARE(testing::contentOf(f.archivePath()), archiveBytes(3000));
+    QCOMPARE(f.t.dialogs.errors.size(), size_t(1));
 }
 
 void TestWindowDownload::downloadThatCannotStartLeavesTheOfferedState() {
