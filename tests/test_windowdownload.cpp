@@ -150,6 +150,8 @@ private slots:
     void closeLeavesWithoutARequest();
     void checkWithTheMainWindowClosedBringsUpANewOne();
     void downloadFillsTheArchiveOpensItAndCloses();
+    void trickleOutlastingTheTimeOutIsSaved_data();
+    void trickleOutlastingTheTimeOutIsSaved();
     void returnPressesTheDefaultButton_data();
     void returnPressesTheDefaultButton();
     void failedDownloadOpensNothingAndKeepsTheArchive_data();
@@ -467,6 +469,27 @@ void TestWindowDownload::downloadFillsTheArchiveOpensItAndCloses() {
     QVERIFY(f.t.dialogs.errors.empty());
 }
 
+void TestWindowDownload::trickleOutlastingTheTimeOutIsSaved_data() {
+    QTest::addColumn<QString>("redirect");
+    QTest::newRow("direct") << QString();
+    QTest::newRow("after a redirect") << QStringLiteral("elsewhere");
+}
+
+void TestWindowDownload::trickleOutlastingTheTimeOutIsSaved() {
+    QFETCH(QString, redirect);
+    Fixture f;
+    // Each part comes well within the time-out; all of them take 2.8 seconds.
+    f.t.app().updateSettings().downloadTimeout = std::chrono::seconds(2);
+    const QByteArray archive = archiveBytes(80000);
+    f.publish("2.51 March 3, 2024");
+    f.serve(kArchive, {.body = archive, .trickleMs = 400}, redirect);
+    WindowDownload* w = f.check();
+    w->PushButton2()->click();
+    QTRY_COMPARE_WITH_TIMEOUT(f.t.shell.opened, QStringList{f.archivePath()}, 10000);
+    QCOMPARE(testing::contentOf(f.archivePath()), archive);
+    QVERIFY(f.t.dialogs.errors.empty());
+}
+
 void TestWindowDownload::returnPressesTheDefaultButton_data() {
     QTest::addColumn<bool>("offered");
     QTest::addColumn<QString>("focus");
@@ -557,6 +580,14 @@ void TestWindowDownload::failedDownloadOpensNothingAndKeepsTheArchive_data() {
     QTest::newRow("redirect to an untrusted certificate")
         << HttpsServer::Route{.body = archive} << QStringLiteral("to an untrusted server") << false << network
         << QStringLiteral("{address} redirected to {target}, which could not be reached securely: …")
+        << false;
+    QTest::newRow("redirect, then silence")
+        << HttpsServer::Route{.silent = true} << QStringLiteral("elsewhere") << false << network
+        << QStringLiteral("{target} did not answer within 2 seconds.") << false;
+    QTest::newRow("redirect, then a head and silence")
+        << HttpsServer::Route{.body = archive, .holdAfter = 0} << QStringLiteral("elsewhere") << false
+        << network
+        << QStringLiteral("The answer from {target} broke off: nothing more arrived within 2 seconds.")
         << false;
     // The file size limit stands in for a full disk; the system names its own reason.
     QTest::newRow("disk full") << HttpsServer::Route{.body = archive} << QString() << true

@@ -50,19 +50,19 @@ QString noAnswerWithin(const QString& address, std::chrono::milliseconds timeout
     return QStringLiteral("%1 did not answer within %2 seconds.").arg(address, seconds(timeout));
 }
 
+// Keeps answered saying whether the address a reply now asks has sent the head of its answer:
+// after a redirect Qt keeps the redirect's status, which says nothing of the address it led to.
+void trackAnswered(QNetworkReply& reply, QObject& context, bool& answered) {
+    answered = false;
+    QObject::connect(&reply, &QNetworkReply::metaDataChanged, &context, [&answered] { answered = true; });
+    QObject::connect(&reply, &QNetworkReply::redirected, &context, [&answered] { answered = false; });
+}
+
 // Why a request got no complete answer, naming the cause. Qt refuses a redirect to an address
 // without encryption and a chain of too many; a certificate it does not trust ends the handshake.
-QString failureOf(const QNetworkReply& reply, const QString& address, std::chrono::milliseconds timeout) {
+QString failureOf(const QNetworkReply& reply, const QString& address) {
     const QString reached = reply.url().toString();
     switch (reply.error()) {
-    case QNetworkReply::OperationCanceledError:
-        // Qt's word for a transfer silent for its time-out; the program's own aborts are told
-        // apart before they get here.
-        if (statusOf(reply).isValid()) {
-            return QStringLiteral("The answer from %1 broke off: nothing more arrived within %2 seconds.")
-                .arg(address, seconds(timeout));
-        }
-        return noAnswerWithin(address, timeout);
     case QNetworkReply::InsecureRedirectError:
         return QStringLiteral("%1 redirected to an address without encryption; the redirect was refused as "
                               "unsafe.")
@@ -94,7 +94,9 @@ struct LaterDeleter {
 
 } // namespace
 
-URLConnection::URLConnection(Network& network, QObject* parent) : QObject(parent), network_(network) {}
+URLConnection::URLConnection(Network& network, QObject* parent) : QObject(parent), network_(network) {
+    connect(&silence_, &QTimer::timeout, this, &URLConnection::silenceLasted);
+}
 
 URLConnection::~URLConnection() {
     Disconnect();
@@ -149,7 +151,7 @@ URLConnection::Answer URLConnection::SendSync(const QString& method, const QStri
     }
     // A status alone is no answer: the body may have been cut short or a redirect refused.
     if (reply->error() != QNetworkReply::NoError && !isStatusError(*reply)) {
-        throw NetworkException(failureOf(*reply, address, timeout));
+        throw NetworkException(failureOf(*reply, address));
     }
     return Answer{statusOf(*reply).toInt(), reply->readAll()};
 }
@@ -163,7 +165,6 @@ void URLConnection::Send(const QString& method, const QString& address, const QS
         throw writeFailure(target, file->errorString());
     }
     QNetworkRequest request{QUrl(address)};
-    request.setTransferTimeout(int(timeout.count()));
     // Qt keeps to the read buffer's bound below over HTTP/1.1 only; over HTTP/2 it takes in
     // everything the server sends, however far the writing lags behind.
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
@@ -181,11 +182,17 @@ void URLConnection::Send(const QString& method, const QString& address, const QS
     connect(
         reply_, &QNetworkReply::redirected, reply_,
         [reply = reply_] { reply->setReadBufferSize(kReadBufferBytes); }, Qt::QueuedConnection);
+    trackAnswered(*reply_, *this, answered_);
+    silence_.setSingleShot(true);
+    silence_.start(timeout);
+    connect(reply_, &QNetworkReply::metaDataChanged, &silence_, qOverload<>(&QTimer::start));
+    connect(reply_, &QNetworkReply::redirected, &silence_, qOverload<>(&QTimer::start));
     connect(reply_, &QNetworkReply::readyRead, this, &URLConnection::writeArrived);
     connect(reply_, &QNetworkReply::finished, this, &URLConnection::transferFinished);
 }
 
 void URLConnection::Disconnect() {
+    silence_.stop();
     if (reply_) {
         reply_->disconnect(this);
         reply_->abort();
@@ -213,6 +220,7 @@ void URLConnection::setWritingHeld(bool held) {
 }
 
 void URLConnection::writeArrived() {
+    silence_.start();
     if (writingHeld_) {
         return;
     }
@@ -232,22 +240,26 @@ void URLConnection::writeArrived() {
     // Counted here rather than taken from Qt's progress signal, which Qt holds back while data
     // comes in quick succession and so can lag behind a transfer that then stalls.
     received_ += data.size();
+    // Time spent writing is no silence of the server's.
+    silence_.start();
     const QVariant length = reply_->header(QNetworkRequest::ContentLengthHeader);
     emit ReceivingProgressed(received_, length.isValid() ? length.toLongLong() : -1);
 }
 
 void URLConnection::transferFinished() {
     if (writingHeld_) {
+        silence_.stop();
         finishedWhileHeld_ = true;
         return;
     }
     writeArrived();
+    silence_.stop();
     if (!reply_) {
         return;
     }
     // The error first: a refused redirect leaves the redirect's status behind.
     if (reply_->error() != QNetworkReply::NoError && !isStatusError(*reply_)) {
-        fail(std::make_exception_ptr(NetworkException(failureOf(*reply_, address_, timeout_))));
+        fail(std::make_exception_ptr(NetworkException(failureOf(*reply_, address_))));
         return;
     }
     const QVariant status = statusOf(*reply_);
@@ -269,6 +281,14 @@ void URLConnection::transferFinished() {
         return;
     }
     emit FileReceived(address_, code, target);
+}
+
+void URLConnection::silenceLasted() {
+    const QString silent = reply_->url().toString();
+    fail(std::make_exception_ptr(NetworkException(
+        answered_ ? QStringLiteral("The answer from %1 broke off: nothing more arrived within %2 seconds.")
+                        .arg(silent, seconds(timeout_))
+                  : noAnswerWithin(silent, timeout_))));
 }
 
 void URLConnection::fail(std::exception_ptr failure) {

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include <chrono>
 #include <exception>
@@ -44,7 +45,7 @@ public:
     // Starts a transfer of the answer into the file target and returns at once; a running
     // transfer is stopped first. The data goes to a temporary file beside the target, which
     // replaces the target only once a successful answer has arrived in full. timeout limits a
-    // silence, not the whole transfer.
+    // silence, not the whole transfer: any stretch with nothing arriving, redirects included.
     void Send(const QString& method, const QString& address, const QString& target,
               std::chrono::milliseconds timeout);
 
@@ -71,6 +72,7 @@ private:
     QNetworkAccessManager& manager();
     void writeArrived();
     void transferFinished();
+    void silenceLasted();
     void fail(std::exception_ptr failure);
 
     Network& network_;
@@ -79,6 +81,10 @@ private:
     std::unique_ptr<QSaveFile> file_;
     QString address_;
     std::chrono::milliseconds timeout_{0};
+    // Qt's own transfer time-out lapses once it has followed a redirect.
+    QTimer silence_;
+    // Whether the address now asked has sent the head of its answer.
+    bool answered_ = false;
     qint64 received_ = 0;
     bool writingHeld_ = false;
     bool finishedWhileHeld_ = false;

@@ -5,6 +5,7 @@
 #include <QSslConfiguration>
 #include <QSslKey>
 #include <QSslSocket>
+#include <QTimer>
 
 #include <algorithm>
 #include <memory>
@@ -106,6 +107,11 @@ void HttpsServer::answer(QSslSocket* socket, const QByteArray& head) {
         stream(socket, r.streamBytes);
         return;
     }
+    if (r.trickleMs >= 0) {
+        socket->write(response);
+        trickle(socket, r.body, r.trickleMs);
+        return;
+    }
     if (r.holdAfter < 0) {
         socket->write(response + r.body);
         socket->disconnectFromHost();
@@ -148,6 +154,23 @@ void HttpsServer::stream(QSslSocket* socket, qint64 size) {
     };
     connect(socket, &QSslSocket::encryptedBytesWritten, this, topUp);
     topUp();
+}
+
+void HttpsServer::trickle(QSslSocket* socket, const QByteArray& body, int intervalMs) {
+    auto* timer = new QTimer(socket);
+    auto sent = std::make_shared<int>(0);
+    const auto next = [socket, body, timer, sent] {
+        const qsizetype part = body.size() / kTrickleParts;
+        const bool last = ++*sent == kTrickleParts;
+        socket->write(body.mid((*sent - 1) * part, last ? -1 : part));
+        if (last) {
+            timer->stop();
+            socket->disconnectFromHost();
+        }
+    };
+    connect(timer, &QTimer::timeout, socket, next);
+    next();
+    timer->start(intervalMs);
 }
 
 void HttpsServer::release() {

@@ -27,10 +27,14 @@ public:
         bool silent = false;
         // Sent as the Location header, for a redirect.
         QByteArray location{};
+        // Sends the body in kTrickleParts parts, one every this many milliseconds; -1: all at once.
+        int trickleMs = -1;
         // In place of body: this many bytes of generatedBytes(), sent as fast as the client
         // takes them and never held whole.
         qint64 streamBytes = -1;
     };
+
+    static constexpr int kTrickleParts = 8;
 
     // The content of a streamed body from offset on.
     static QByteArray generatedBytes(qint64 offset, qint64 size);
@@ -69,6 +73,7 @@ private:
     void serve(QSslSocket* socket);
     void answer(QSslSocket* socket, const QByteArray& head);
     void stream(QSslSocket* socket, qint64 size);
+    void trickle(QSslSocket* socket, const QByteArray& body, int intervalMs);
 
     QSslServer server_;
     QHash<QString, Route> routes_;
