@@ -589,6 +589,12 @@ void TestWindowDownload::failedDownloadOpensNothingAndKeepsTheArchive_data() {
         << network
         << QStringLiteral("The answer from {target} broke off: nothing more arrived within 2 seconds.")
         << false;
+    QTest::newRow("no content") << HttpsServer::Route{.status = 204} << QString() << false << network
+                                << QStringLiteral("{address} sent an empty file; nothing was saved.")
+                                << false;
+    QTest::newRow("success with an empty body")
+        << HttpsServer::Route{.status = 200} << QString() << false << network
+        << QStringLiteral("{address} sent an empty file; nothing was saved.") << false;
     // The file size limit stands in for a full disk; the system names its own reason.
     QTest::newRow("disk full") << HttpsServer::Route{.body = archive} << QString() << true
                                << QStringLiteral("File error")

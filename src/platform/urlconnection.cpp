@@ -270,6 +270,12 @@ void URLConnection::transferFinished() {
             QStringLiteral("%1 answered %2 %3; nothing was saved.").arg(address_).arg(code).arg(reason))));
         return;
     }
+    // No body is no archive, and must not take the place of the one there may be.
+    if (received_ == 0) {
+        fail(std::make_exception_ptr(NetworkException(
+            QStringLiteral("%1 sent an empty file; nothing was saved.").arg(reply_->url().toString()))));
+        return;
+    }
     reply_->deleteLater();
     reply_ = nullptr;
     const QString target = file_->fileName();

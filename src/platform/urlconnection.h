@@ -44,8 +44,9 @@ public:
 
     // Starts a transfer of the answer into the file target and returns at once; a running
     // transfer is stopped first. The data goes to a temporary file beside the target, which
-    // replaces the target only once a successful answer has arrived in full. timeout limits a
-    // silence, not the whole transfer: any stretch with nothing arriving, redirects included.
+    // replaces the target only once a successful answer with a body has arrived in full; an
+    // answer without one is an Error. timeout limits a silence, not the whole transfer: any
+    // stretch with nothing arriving, redirects included.
     void Send(const QString& method, const QString& address, const QString& target,
               std::chrono::milliseconds timeout);
 
