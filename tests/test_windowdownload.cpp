@@ -317,6 +317,9 @@ void TestWindowDownload::failedCheckIsReportedAndLeavesNoWindow_data() {
     QTest::newRow("redirect loop") << QByteArray("trusted") << HttpsServer::Route{.body = version}
                                    << QStringLiteral("to itself")
                                    << QStringLiteral("redirected too many times");
+    QTest::newRow("redirect to a closed port")
+        << QByteArray("trusted") << HttpsServer::Route{.body = version} << QStringLiteral("to a closed port")
+        << QStringLiteral("which could not be reached: Connection refused");
     QTest::newRow("redirect without an address") << QByteArray("trusted") << HttpsServer::Route{.status = 302}
                                                  << QString() << QStringLiteral("gave no usable answer");
     QTest::newRow("redirect to an untrusted certificate")
@@ -576,7 +579,9 @@ void TestWindowDownload::failedDownloadOpensNothingAndKeepsTheArchive_data() {
         << false;
     QTest::newRow("redirect loop") << HttpsServer::Route{.body = archive} << QStringLiteral("to itself")
                                    << false << network
-                                   << QStringLiteral("{address} redirected too many times…") << false;
+                                   << QStringLiteral("{address} redirected too many times; the redirects "
+                                                     "were followed up to the limit and then given up.")
+                                   << false;
     QTest::newRow("redirect to an untrusted certificate")
         << HttpsServer::Route{.body = archive} << QStringLiteral("to an untrusted server") << false << network
         << QStringLiteral("{address} redirected to {target}, which could not be reached securely: …")
@@ -589,6 +594,16 @@ void TestWindowDownload::failedDownloadOpensNothingAndKeepsTheArchive_data() {
         << network
         << QStringLiteral("The answer from {target} broke off: nothing more arrived within 2 seconds.")
         << false;
+    QTest::newRow("redirect to a closed port")
+        << HttpsServer::Route{.body = archive} << QStringLiteral("to a closed port") << false << network
+        << QStringLiteral("{address} redirected to {target}, which could not be reached: Connection refused")
+        << false;
+    QTest::newRow("error status after a redirect")
+        << HttpsServer::Route{.status = 404, .body = archive} << QStringLiteral("elsewhere") << false
+        << network << QStringLiteral("{target} answered 404 Not Found; nothing was saved.") << false;
+    QTest::newRow("status without a reason phrase")
+        << HttpsServer::Route{.status = 599, .body = archive} << QString() << false << network
+        << QStringLiteral("{address} answered 599; nothing was saved.") << false;
     QTest::newRow("no content") << HttpsServer::Route{.status = 204} << QString() << false << network
                                 << QStringLiteral("{address} sent an empty file; nothing was saved.")
                                 << false;

@@ -58,33 +58,39 @@ void trackAnswered(QNetworkReply& reply, QObject& context, bool& answered) {
     QObject::connect(&reply, &QNetworkReply::redirected, &context, [&answered] { answered = false; });
 }
 
-// Why a request got no complete answer, naming the cause. Qt refuses a redirect to an address
-// without encryption and a chain of too many; a certificate it does not trust ends the handshake.
-QString failureOf(const QNetworkReply& reply, const QString& address) {
+// Why a request got no complete answer, naming the cause and the address it concerns. Qt refuses
+// a redirect to an address without encryption and a chain of too many; a certificate it does not
+// trust ends the handshake. answered: whether the address last asked sent the head of an answer.
+QString failureOf(const QNetworkReply& reply, const QString& address, bool answered) {
     const QString reached = reply.url().toString();
+    const auto unreachable = [&](const QString& how) {
+        if (reached != address) {
+            return QStringLiteral("%1 redirected to %2, which could not be reached%3: %4")
+                .arg(address, reached, how, reply.errorString());
+        }
+        return QStringLiteral("%1 could not be reached%2: %3").arg(address, how, reply.errorString());
+    };
     switch (reply.error()) {
     case QNetworkReply::InsecureRedirectError:
         return QStringLiteral("%1 redirected to an address without encryption; the redirect was refused as "
                               "unsafe.")
             .arg(address);
     case QNetworkReply::TooManyRedirectsError:
-        return QStringLiteral("%1 redirected too many times; the redirects were not followed.").arg(address);
+        return QStringLiteral("%1 redirected too many times; the redirects were followed up to the limit and "
+                              "then given up.")
+            .arg(address);
     case QNetworkReply::SslHandshakeFailedError:
-        if (reached != address) {
-            return QStringLiteral("%1 redirected to %2, which could not be reached securely: %3")
-                .arg(address, reached, reply.errorString());
-        }
-        return QStringLiteral("%1 could not be reached securely: %2").arg(address, reply.errorString());
+        return unreachable(QStringLiteral(" securely"));
     default:
-        if (!statusOf(reply).isValid()) {
-            return QStringLiteral("%1 could not be reached: %2").arg(address, reply.errorString());
+        if (!answered) {
+            return unreachable({});
         }
         // Qt numbers the failures of the connection itself below its proxy, content and protocol
         // errors; the others mean the answer came whole but could not be used.
         if (reply.error() <= QNetworkReply::UnknownNetworkError) {
-            return QStringLiteral("The answer from %1 broke off: %2").arg(address, reply.errorString());
+            return QStringLiteral("The answer from %1 broke off: %2").arg(reached, reply.errorString());
         }
-        return QStringLiteral("%1 gave no usable answer: %2").arg(address, reply.errorString());
+        return QStringLiteral("%1 gave no usable answer: %2").arg(reached, reply.errorString());
     }
 }
 
@@ -116,7 +122,9 @@ URLConnection::Answer URLConnection::SendSync(const QString& method, const QStri
     // Qt's own transfer time-out fires only on silence; a trickling server must not hold the
     // program longer than the limit, so a timer bounds the whole request.
     bool timedOut = false;
+    bool answered = false;
     QEventLoop loop;
+    trackAnswered(*reply, loop, answered);
     QTimer timer;
     timer.setSingleShot(true);
     connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
@@ -151,7 +159,7 @@ URLConnection::Answer URLConnection::SendSync(const QString& method, const QStri
     }
     // A status alone is no answer: the body may have been cut short or a redirect refused.
     if (reply->error() != QNetworkReply::NoError && !isStatusError(*reply)) {
-        throw NetworkException(failureOf(*reply, address));
+        throw NetworkException(failureOf(*reply, address, answered));
     }
     return Answer{statusOf(*reply).toInt(), reply->readAll()};
 }
@@ -259,21 +267,25 @@ void URLConnection::transferFinished() {
     }
     // The error first: a refused redirect leaves the redirect's status behind.
     if (reply_->error() != QNetworkReply::NoError && !isStatusError(*reply_)) {
-        fail(std::make_exception_ptr(NetworkException(failureOf(*reply_, address_))));
+        fail(std::make_exception_ptr(NetworkException(failureOf(*reply_, address_, answered_))));
         return;
     }
+    // Named as the address that answered, which a redirect makes another than the one asked.
+    const QString answerer = reply_->url().toString();
     const QVariant status = statusOf(*reply_);
     const int code = status.toInt();
     if (status.isValid() && !isSuccess(code)) {
         const QString reason = reply_->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
-        fail(std::make_exception_ptr(NetworkException(
-            QStringLiteral("%1 answered %2 %3; nothing was saved.").arg(address_).arg(code).arg(reason))));
+        const QString answer =
+            reason.isEmpty() ? QString::number(code) : QString::number(code) + u' ' + reason;
+        fail(std::make_exception_ptr(
+            NetworkException(QStringLiteral("%1 answered %2; nothing was saved.").arg(answerer, answer))));
         return;
     }
     // No body is no archive, and must not take the place of the one there may be.
     if (received_ == 0) {
-        fail(std::make_exception_ptr(NetworkException(
-            QStringLiteral("%1 sent an empty file; nothing was saved.").arg(reply_->url().toString()))));
+        fail(std::make_exception_ptr(
+            NetworkException(QStringLiteral("%1 sent an empty file; nothing was saved.").arg(answerer))));
         return;
     }
     reply_->deleteLater();

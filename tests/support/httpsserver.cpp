@@ -23,16 +23,19 @@ QByteArray readFile(const QString& path) {
     return f.readAll();
 }
 
+// A status it does not name goes without a reason phrase, as some servers send it.
 QByteArray reasonFor(int status) {
     switch (status) {
     case 200:
         return "OK";
+    case 204:
+        return "No Content";
     case 302:
         return "Found";
     case 404:
         return "Not Found";
     default:
-        return "Status";
+        return {};
     }
 }
 
