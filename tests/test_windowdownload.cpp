@@ -564,7 +564,7 @@ void TestWindowDownload::failedDownloadOpensNothingAndKeepsTheArchive_data() {
     QTest::newRow("connection dropped")
         << HttpsServer::Route{.body = archive, .holdAfter = 20000, .dropAtHold = true} << QString() << false
         << network << QStringLiteral("The answer from {address} broke off: …") << true;
-    // Qt ends a silent transfer as a cancelled one; the user did not cancel it.
+    // Ended as a time-out, not as a cancel the user never made.
     QTest::newRow("silent from the start")
         << HttpsServer::Route{.silent = true} << QString() << false << network
         << QStringLiteral("{address} did not answer within 2 seconds.") << false;
