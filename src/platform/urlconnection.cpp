@@ -193,8 +193,10 @@ void URLConnection::Send(const QString& method, const QString& address, const QS
     trackAnswered(*reply_, *this, answered_);
     silence_.setSingleShot(true);
     silence_.start(timeout);
-    connect(reply_, &QNetworkReply::metaDataChanged, &silence_, qOverload<>(&QTimer::start));
-    connect(reply_, &QNetworkReply::redirected, &silence_, qOverload<>(&QTimer::start));
+    // Bound to this, not to the timer, so that a reply let go by Disconnect() starts it no more.
+    const auto arrived = [this] { silence_.start(); };
+    connect(reply_, &QNetworkReply::metaDataChanged, this, arrived);
+    connect(reply_, &QNetworkReply::redirected, this, arrived);
     connect(reply_, &QNetworkReply::readyRead, this, &URLConnection::writeArrived);
     connect(reply_, &QNetworkReply::finished, this, &URLConnection::transferFinished);
 }
