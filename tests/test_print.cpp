@@ -239,6 +239,7 @@ private slots:
     void blocksGoOntoSheets_data();
     void blocksGoOntoSheets();
     void eachBlockHoldsOnePersonAndLaterBlocksStartWithAnEmptyLine();
+    void windowIsRepaintedOnceTheDialogsClose();
     void cancellingADialog_data();
     void cancellingADialog();
     void confirmedSettingsAreOfferedToLaterPrintsFromAnyMainWindow();
@@ -331,6 +332,26 @@ void TestPrint::eachBlockHoldsOnePersonAndLaterBlocksStartWithAnEmptyLine() {
     // The staging area keeps the line end that opens the next block, and stays hidden.
     QCOMPARE(w.EditField1()->toPlainText(), QStringLiteral("\n"));
     QVERIFY(!w.EditField1()->isVisible());
+}
+
+void TestPrint::windowIsRepaintedOnceTheDialogsClose() {
+    // Counts the window's paints, which without an event loop come only from the command itself.
+    struct PaintCounter final : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            paints += event->type() == QEvent::Paint;
+            return false;
+        }
+    };
+    testing::TestApp t;
+    Window1& w = windowWithPages(t, people(2));
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    PaintCounter counter;
+    w.installEventFilter(&counter);
+    confirmNextPrint(t.printing);
+    w.PushButtonPrint()->click();
+    QVERIFY(counter.paints > 0);
+    QCOMPARE(t.printing.jobs.front()->blocks.size(), std::size_t(2));
 }
 
 void TestPrint::cancellingADialog_data() {
