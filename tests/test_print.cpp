@@ -22,6 +22,8 @@
 #include <QTextEdit>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <optional>
 
 using gradesheets::Window1;
@@ -564,6 +566,11 @@ void TestPrint::sheetsShowEveryLineOfEveryPerson_data() {
     QTest::newRow("8-line pages, 7 a sheet") << 14 << 15 << "7" << 7 << letter << 792.0;
     QTest::newRow("19-line pages, 3 a sheet") << 37 << 7 << "3" << 3 << a4 << 842.0;
     QTest::newRow("28-line pages, 2 a sheet") << 55 << 5 << "2" << 2 << letter << 792.0;
+    // Margins chosen in the page setup move nothing: the frame counts from the sheet's corner.
+    QTest::newRow("28-line pages, 2 a sheet, inch margins")
+        << 55 << 5 << "2" << 2
+        << QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(72, 72, 72, 72))
+        << 792.0;
     QTest::newRow("38-line pages, 1.5 a sheet") << 75 << 3 << "1.5" << 1 << letter << 792.0;
     QTest::newRow("A4 landscape, 4 a sheet")
         << 6 << 10 << "4" << 4 << QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF())
@@ -613,6 +620,10 @@ void TestPrint::sheetsShowEveryLineOfEveryPerson() {
         }
         // Every line there once, in order: none lost, none drawn over another.
         QCOMPARE(textsOf(sheet), expected);
+        // The grade lines start at the frame's left edge.
+        const auto leftmost = std::min_element(sheet.lines.begin(), sheet.lines.end(),
+                                               [](const auto& a, const auto& b) { return a.left < b.left; });
+        QVERIFY(qAbs(leftmost->left - 36) < 0.5);
         for (std::size_t i = 0; i < sheet.lines.size(); ++i) {
             const PdfPrint::Line& line = sheet.lines[i];
             QVERIFY2(line.bottom <= foot,
@@ -759,13 +770,17 @@ void TestPrint::pagesTooHighForThePaperAreAskedAbout() {
 
 void TestPrint::pdfThatCannotBeWrittenIsReportedAndLeavesNoBrokenFile_data() {
     QTest::addColumn<QString>("failure");
-    QTest::newRow("disk full") << "disk full";
-    QTest::newRow("folder gone") << "folder gone";
-    QTest::newRow("a device, not a file") << "device";
+    QTest::addColumn<QString>("reason");
+    // The file size limit stands in for a full disk; the system names its own reason.
+    QTest::newRow("disk full") << "disk full" << QString::fromLocal8Bit(std::strerror(EFBIG));
+    QTest::newRow("folder gone") << "folder gone" << QString::fromLocal8Bit(std::strerror(ENOENT));
+    QTest::newRow("a device, not a file") << "device"
+                                          << "it is not a regular file";
 }
 
 void TestPrint::pdfThatCannotBeWrittenIsReportedAndLeavesNoBrokenFile() {
     QFETCH(QString, failure);
+    QFETCH(QString, reason);
 #ifndef Q_OS_UNIX
     QSKIP("needs a file size limit and /dev/full");
 #else
@@ -854,6 +869,14 @@ void TestPrint::printerDialogChoicesTakeEffect() {
                          }});
     if (!print.toolsFound) {
         QSKIP("poppler-utils is not installed (scripts/setup installs it)");
+    }
+    if (sheets.isEmpty()) {
+        QCOMPARE(print.errors.size(), std::size_t(1));
+        QCOMPARE(
+            print.errors.front().message,
+            QStringLiteral("Nothing was printed: the pages chosen, 5-9, are not among the 4 sheets of this "
+                           "print."));
+        return;
     }
     QVERIFY(print.errors.empty());
     const std::vector<QStringList> pages = personsIn(print.rows);

@@ -4,6 +4,7 @@
 #include "platform/files.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace gradesheets {
@@ -19,9 +20,15 @@ namespace {
 
 void WritePagesFile(const QString& path, const OutputRows& rows) {
     QSaveFile file(path);
+    // The file appears whole or not at all, through a temporary file beside it. A shared folder
+    // may let a user replace a file there but not create one; only then, and only for an existing
+    // file the user may write, is it written in place, which loses the old content should the
+    // write fail half-way.
+    const QFileInfo target(path);
+    file.setDirectWriteFallback(target.isFile() && target.isWritable());
     // Unbuffered, so a write cut short (a full disk) shows in the count instead of passing
     // unnoticed through Qt's buffer.
-    if (!platform::OpenForReplacing(file, QIODevice::WriteOnly | QIODevice::Text | QIODevice::Unbuffered)) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Unbuffered)) {
         fail(path, file);
     }
     // Written a megabyte at a time: the pages of a large book would take hundreds of megabytes

@@ -47,7 +47,7 @@ void Window1::PushButtonPrint_Pressed(QPushButton*) {
                 "paper, but each page has %3. Lines would be cut off or printed over the next "
                 "person's page. Fewer people per page or larger paper give each person more room.\n\n"
                 "Print anyway?")
-                .arg(EditField4()->text().trimmed(), lines(LinesPerPerson(peoplePerSheet(), frame)),
+                .arg(QString::number(peoplePerSheet()), lines(LinesPerPerson(peoplePerSheet(), frame)),
                      lines(pageLines)),
             QStringLiteral("Print Anyway"))) {
         return;

@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace platform {
 namespace {
@@ -39,17 +38,8 @@ QByteArray ReadWholeFile(const QString& path) {
     return bytes;
 }
 
-bool OpenForReplacing(QSaveFile& file, QIODevice::OpenMode mode) {
-    const QFileInfo target(file.fileName());
-    file.setDirectWriteFallback(target.isFile() && target.isWritable());
-    return file.open(mode);
-}
-
 QString WriteFailureReason(const QFileDevice& file) {
-    // A write cut short, as on a full disk, leaves the system no reason to give: Qt then keeps the
-    // text it has for none.
-    const QString noReason = QFile().errorString();
-    return file.error() == QFileDevice::NoError || file.errorString() == noReason
+    return file.error() == QFileDevice::NoError
                ? QStringLiteral("not everything could be written; the disk may be full")
                : file.errorString();
 }

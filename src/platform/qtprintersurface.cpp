@@ -131,13 +131,21 @@ void QtPrinterSurface::EndJob() {
     if (deferred_) {
         drawCopies();
     }
+    if (!chosen_.isEmpty() && drawnSheet_ == 0 && lastSheet_ > 0) {
+        const auto sheets = [](int n) {
+            return n == 1 ? QStringLiteral("1 sheet") : QStringLiteral("%1 sheets").arg(n);
+        };
+        throw PrinterException(
+            QStringLiteral("Nothing was printed: the pages chosen, %1, are not among the %2 of this print.")
+                .arg(chosen_.toString(), sheets(lastSheet_)));
+    }
     if (!painter_.isActive()) {
         return;
     }
     // With a spooler the job is only handed over here, so this is where it can still fail.
     const bool ended = painter_.end();
     if (pdfFile_ && (!ended || !pdfFile_->commit())) {
-        pdfFailed(WriteFailureReason(*pdfFile_));
+        pdfWriteFailed();
     }
     if (!ended || printer_->printerState() == QPrinter::Error) {
         throw PrinterException(
@@ -165,6 +173,13 @@ void QtPrinterSurface::pdfFailed(const QString& reason) const {
             .arg(printerName(), reason));
 }
 
+void QtPrinterSurface::pdfWriteFailed() {
+    // A buffered write cut short leaves Qt without the system's reason; writing out the rest of
+    // the buffer fails again, and with one.
+    pdfFile_->flush();
+    pdfFailed(WriteFailureReason(*pdfFile_));
+}
+
 void QtPrinterSurface::begin() {
     const QString path = printer_->outputFileName();
     if (printer_->outputFormat() == QPrinter::PdfFormat && !path.isEmpty()) {
@@ -176,7 +191,7 @@ void QtPrinterSurface::begin() {
             pdfFailed(QStringLiteral("it is not a regular file"));
         }
         pdfFile_ = std::make_unique<QSaveFile>(path);
-        if (!OpenForReplacing(*pdfFile_, QIODevice::WriteOnly)) {
+        if (!pdfFile_->open(QIODevice::WriteOnly)) {
             pdfFailed(pdfFile_->errorString());
         }
         pdf_ = std::make_unique<QPdfWriter>(pdfFile_.get());
@@ -208,7 +223,7 @@ void QtPrinterSurface::turnSheet() {
     const bool turned = pdf_ ? pdf_->newPage() : printer_->newPage();
     // A write that failed dooms the file: stop before drawing the rest into it.
     if (pdfFile_ && pdfFile_->error() != QFileDevice::NoError) {
-        pdfFailed(WriteFailureReason(*pdfFile_));
+        pdfWriteFailed();
     }
     if (!turned) {
         throw PrinterException(
@@ -222,6 +237,7 @@ void QtPrinterSurface::NextPage() {
 
 void QtPrinterSurface::DrawBlock(const QString& text, const QFont& font, std::int64_t left, std::int64_t top,
                                  std::int64_t width, std::int64_t height) {
+    lastSheet_ = sheet_;
     if (!chosen_.isEmpty() && !chosen_.contains(sheet_)) {
         return;
     }

@@ -47,6 +47,7 @@ private:
     void draw(const Block& block);
     void drawCopies();
     [[noreturn]] void pdfFailed(const QString& reason) const;
+    [[noreturn]] void pdfWriteFailed();
     QString printerName() const;
 
     std::shared_ptr<QPrinter> printer_;
@@ -59,7 +60,8 @@ private:
     bool deferred_ = false;
     std::vector<std::vector<Block>> sheets_;
     int sheet_ = 1;      // the sheet being drawn on, from 1
-    int drawnSheet_ = 0; // the sheet last drawn on
+    int drawnSheet_ = 0; // the sheet last drawn on, of those chosen
+    int lastSheet_ = 0;  // the sheet last given a block, chosen or not
     std::unique_ptr<QSaveFile> pdfFile_;
     std::unique_ptr<QPdfWriter> pdf_;
     QPaintDevice* device_ = nullptr;
