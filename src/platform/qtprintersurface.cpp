@@ -10,6 +10,7 @@
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPdfWriter>
+#include <QPrintEngine>
 #include <QPrinter>
 #include <QSaveFile>
 #include <QTextLayout>
@@ -104,20 +105,39 @@ std::unique_ptr<QTextLayout> layOutStart(QStringView paragraph, const QFont& fon
     }
 }
 
+// Whether the printer dialog passed a page range on to CUPS as a job option, which Qt's
+// Unix dialog does for its free-form "Pages" field; the options are a list of names and values.
+bool rangeLeftToPrintSystem(QPrinter& printer) {
+    // Qt's key for the CUPS options of a print engine, which it keeps in a private header.
+    constexpr auto kCupsOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
+    if (printer.outputFormat() != QPrinter::NativeFormat || !printer.printEngine()) {
+        return false;
+    }
+    const QStringList options = printer.printEngine()->property(kCupsOptions).toStringList();
+    for (qsizetype i = 0; i + 1 < options.size(); i += 2) {
+        if (options[i] == QLatin1String("page-ranges")) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 QtPrinterSurface::QtPrinterSurface(std::shared_ptr<QPrinter> printer, RefusedJobCheck refusedJob)
     : printer_(std::move(printer)), refusedJob_(std::move(refusedJob)) {
-    if (printer_->printRange() == QPrinter::PageRange) {
+    // Qt hands a print system every sheet drawn, in the order drawn, with the copies and their
+    // collation; choosing the sheets and their order is the program's. Where the printer dialog
+    // asked the print system itself for a range, the range is left to it.
+    if (printer_->printRange() == QPrinter::PageRange && !rangeLeftToPrintSystem(*printer_)) {
         chosen_ = printer_->pageRanges();
     }
-    // A print system makes the copies and keeps the order it was asked for; a file does neither.
+    lastFirst_ = printer_->pageOrder() == QPrinter::LastPageFirst;
     if (!printer_->supportsMultipleCopies()) {
         copies_ = std::max(1, printer_->copyCount());
         collate_ = printer_->collateCopies();
-        lastFirst_ = printer_->pageOrder() == QPrinter::LastPageFirst;
-        deferred_ = copies_ > 1 || lastFirst_;
     }
+    deferred_ = copies_ > 1 || lastFirst_;
 }
 
 QtPrinterSurface::~QtPrinterSurface() {

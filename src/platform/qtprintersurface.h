@@ -17,9 +17,9 @@ namespace platform {
 
 // A print job on a QPrinter, drawn in points from the sheet's corner. A new sheet is started
 // only when something is drawn on it, so a job never ends with a blank sheet. The choices of
-// the printer dialog take effect: only the sheets of a page range are printed, and where the
-// output does not make copies itself (a PDF file) the sheets are drawn as many times as asked,
-// collated or not, last first if asked. A PDF file is written whole or not at all. A printer
+// the printer dialog take effect: only the sheets of a page range are printed, last first if
+// asked, and where the output does not make copies itself (a PDF file) they are drawn as many
+// times as asked, collated or not. A PDF file is written whole or not at all. A printer
 // that refuses to start the job or a sheet, a PDF file that cannot be written, or a print
 // system that refuses the finished job, raises PrinterException.
 class QtPrinterSurface final : public PrinterSurface {
@@ -53,7 +53,7 @@ private:
     std::shared_ptr<QPrinter> printer_;
     RefusedJobCheck refusedJob_;
     QPageRanges chosen_; // empty for every sheet
-    int copies_ = 1;     // made here, not by the output
+    int copies_ = 1;     // drawn here; 1 where the output makes the copies itself
     bool collate_ = true;
     bool lastFirst_ = false;
     // Kept for drawing at the end when the copies or the order are made here.
