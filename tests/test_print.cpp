@@ -455,6 +455,9 @@ void TestPrint::printerThatCannotStartTheJobIsReported() {
 void TestPrint::headingOnlyFileShowsBothDialogsAndDrawsNothing() {
     testing::TestApp t;
     Window1& w = windowWithPages(t, {});
+    // Headings enough for pages too high for a landscape sheet, were there any pages.
+    w.nxmax = 100;
+    t.printing.sheetSize = QSizeF(792, 612);
     confirmNextPrint(t.printing);
     w.PushButtonPrint()->click();
     QCOMPARE(t.printing.offeredSettings.size(), std::size_t(1));
@@ -462,6 +465,7 @@ void TestPrint::headingOnlyFileShowsBothDialogsAndDrawsNothing() {
     QCOMPARE(t.printing.jobs.size(), std::size_t(1));
     QCOMPARE(t.printing.jobs.front()->sheets, QString());
     QVERIFY(t.printing.jobs.front()->ended);
+    QVERIFY(t.dialogs.questions.empty());
 }
 
 void TestPrint::qtPageSetupIsRestoredFromItsSettings() {

@@ -39,7 +39,8 @@ void Window1::PushButtonPrint_Pressed(QPushButton*) {
     // The warning reckons with a full sheet; where it stays hidden, smaller paper must not cut
     // lines off in silence. Where it shows, the user has been warned already.
     const std::int64_t pageLines = half(nxmax);
-    if (!pagesTooHigh(pageLines, peoplePerSheet()) && !PagesFitFrame(peoplePerSheet(), pageLines, frame) &&
+    if (ListBox2()->RowCount() > 0 && !pagesTooHigh(pageLines, peoplePerSheet()) &&
+        !PagesFitFrame(peoplePerSheet(), pageLines, frame) &&
         !app_.services().dialogs.askToProceed(
             this, QStringLiteral("Pages do not fit the paper"),
             QStringLiteral(
