@@ -18,6 +18,20 @@ QString lines(std::int64_t n) {
     return n == 1 ? QStringLiteral("1 line") : QStringLiteral("%1 lines").arg(n);
 }
 
+// Asks whether to print pages of pageLines lines that need more room than the frame gives.
+bool printAnyway(platform::Dialogs& dialogs, QWidget* parent, double peoplePerSheet, std::int64_t pageLines,
+                 const PrintFrame& frame) {
+    return dialogs.askToProceed(
+        parent, QStringLiteral("Pages do not fit the paper"),
+        QStringLiteral(
+            "With \"People printed per page:\" at %1, each person has room for %2 on this paper, but "
+            "each page has %3. Lines would be cut off or printed over the next person's page. Fewer "
+            "people per page or larger paper give each person more room.\n\nPrint anyway?")
+            .arg(QString::number(peoplePerSheet), lines(LinesPerPerson(peoplePerSheet, frame)),
+                 lines(pageLines)),
+        QStringLiteral("Print Anyway"));
+}
+
 } // namespace
 
 void Window1::PushButtonPrint_Pressed(QPushButton*) {
@@ -39,18 +53,10 @@ void Window1::PushButtonPrint_Pressed(QPushButton*) {
     // The warning reckons with a full sheet; where it stays hidden, smaller paper must not cut
     // lines off in silence. Where it shows, the user has been warned already.
     const std::int64_t pageLines = half(nxmax);
-    if (ListBox2()->RowCount() > 0 && !pagesTooHigh(pageLines, peoplePerSheet()) &&
-        !PagesFitFrame(peoplePerSheet(), pageLines, frame) &&
-        !app_.services().dialogs.askToProceed(
-            this, QStringLiteral("Pages do not fit the paper"),
-            QStringLiteral(
-                "With \"People printed per page:\" at %1, each person has room for %2 on this "
-                "paper, but each page has %3. Lines would be cut off or printed over the next "
-                "person's page. Fewer people per page or larger paper give each person more room.\n\n"
-                "Print anyway?")
-                .arg(QString::number(peoplePerSheet()), lines(LinesPerPerson(peoplePerSheet(), frame)),
-                     lines(pageLines)),
-            QStringLiteral("Print Anyway"))) {
+    const double asked = peoplePerSheet();
+    if (ListBox2()->RowCount() > 0 && !pagesTooHigh(pageLines, asked) &&
+        !PagesFitFrame(asked, pageLines, frame) &&
+        !printAnyway(app_.services().dialogs, this, asked, pageLines, frame)) {
         return;
     }
 
