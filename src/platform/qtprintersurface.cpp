@@ -107,7 +107,7 @@ std::unique_ptr<QTextLayout> layOutStart(QStringView paragraph, const QFont& fon
 
 // Whether the printer dialog passed a page range on to CUPS as a job option, which Qt's
 // Unix dialog does for its free-form "Pages" field; the options are a list of names and values.
-bool rangeLeftToPrintSystem(QPrinter& printer) {
+bool rangeLeftToPrintSystem(const QPrinter& printer) {
     // Qt's key for the CUPS options of a print engine, which it keeps in a private header.
     constexpr auto kCupsOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
     if (printer.outputFormat() != QPrinter::NativeFormat || !printer.printEngine()) {
