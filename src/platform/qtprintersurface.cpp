@@ -261,20 +261,20 @@ void QtPrinterSurface::DrawBlock(const QString& text, const QFont& font, std::in
     if (!chosen_.isEmpty() && !chosen_.contains(sheet_)) {
         return;
     }
+    const bool newSheet = drawnSheet_ != sheet_;
+    drawnSheet_ = sheet_;
     Block block{text, font, left, top, width, height};
-    if (drawnSheet_ != sheet_) {
-        drawnSheet_ = sheet_;
-        if (deferred_) {
-            sheets_.emplace_back();
-        } else {
-            turnSheet();
-        }
-    }
     if (deferred_) {
+        if (newSheet) {
+            sheets_.emplace_back();
+        }
         sheets_.back().push_back(std::move(block));
-    } else {
-        draw(block);
+        return;
     }
+    if (newSheet) {
+        turnSheet();
+    }
+    draw(block);
 }
 
 void QtPrinterSurface::drawCopies() {
