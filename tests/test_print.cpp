@@ -65,6 +65,16 @@ void confirmNextPrint(RecordingPrinting& printing, const QString& settings = QSt
     printing.printerAnswers.push_back(true);
 }
 
+// Qt's printing with both dialogs confirmed, the printer dialog choosing a PDF file at path.
+platform::QtPrinting printingToPdf(const QString& path) {
+    return platform::QtPrinting([](QPrinter&, QWidget*) { return true; },
+                                [path](QPrinter& printer, QWidget*) {
+                                    printer.setOutputFormat(QPrinter::PdfFormat);
+                                    printer.setOutputFileName(path);
+                                    return true;
+                                });
+}
+
 struct PdfOptions {
     QPageLayout layout{QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF()};
     // What else the user chooses in the printer dialog.
@@ -436,12 +446,7 @@ void TestPrint::printerThatRefusesTheFinishedJobIsReported() {
 void TestPrint::printerThatCannotStartTheJobIsReported() {
     // No PDF file can be made under a regular file, whoever runs the test.
     const QString unwritable = QStringLiteral(TOLVANE_FIXTURES "/heading-only.txt/pages.pdf");
-    platform::QtPrinting printing([](QPrinter&, QWidget*) { return true; },
-                                  [&](QPrinter& printer, QWidget*) {
-                                      printer.setOutputFormat(QPrinter::PdfFormat);
-                                      printer.setOutputFileName(unwritable);
-                                      return true;
-                                  });
+    platform::QtPrinting printing = printingToPdf(unwritable);
     testing::TestApp t(printing);
     Window1& w = windowWithPages(t, people(2));
     w.PushButtonPrint()->click();
@@ -801,16 +806,7 @@ void TestPrint::pdfThatCannotBeWrittenIsReportedAndLeavesNoBrokenFile() {
     } else if (failure == QLatin1String("device")) {
         path = QStringLiteral("/dev/full");
     }
-    platform::QtPrinting printing(
-        [](QPrinter& printer, QWidget*) {
-            printer.setOutputFormat(QPrinter::PdfFormat);
-            return true;
-        },
-        [&](QPrinter& printer, QWidget*) {
-            printer.setOutputFormat(QPrinter::PdfFormat);
-            printer.setOutputFileName(path);
-            return true;
-        });
+    platform::QtPrinting printing = printingToPdf(path);
     testing::TestApp t(printing);
     Window1& w = windowWithPages(t, people(40));
     {
