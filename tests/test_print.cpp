@@ -114,6 +114,7 @@ public:
         }
         w.PushButtonPrint()->click();
         errors = t.dialogs.errors;
+        questions = t.dialogs.questions;
         w.close();
     }
 
@@ -194,6 +195,7 @@ public:
     bool highShown = false; // the warning that a sheet may not hold its people
     QStringList rows;       // as printed
     std::vector<testing::ScriptedDialogs::Error> errors;
+    std::vector<testing::ScriptedDialogs::Error> questions; // whether to print anyway
 
 private:
     QTemporaryDir dir_;
@@ -242,6 +244,15 @@ QString writeBook(const QTemporaryDir& dir, int columns, int people) {
     return path;
 }
 
+// Opens a book written by writeBook, without point maxima, both column names nameWidth long.
+void openBook(testing::TestApp& t, Window1& w, const QString& book, const QString& nameWidth = "20") {
+    w.CheckBox1()->setChecked(false);
+    w.EditField2()->setText(nameWidth);
+    w.EditField3()->setText(nameWidth);
+    t.dialogs.openAnswers.push_back(book);
+    w.PushButtonOpen()->click();
+}
+
 } // namespace
 
 class TestPrint : public QObject {
@@ -264,6 +275,8 @@ private slots:
     void longPageKeepsTheWholeLinesThatFitAndNoBlankLastSheet();
     void sheetsShowEveryLineOfEveryPerson_data();
     void sheetsShowEveryLineOfEveryPerson();
+    void rowsWiderThanThePaperWrapIntoTheLinesCounted_data();
+    void rowsWiderThanThePaperWrapIntoTheLinesCounted();
     void longLinePrintsItsFirstLinesAndTheOthersWhole_data();
     void longLinePrintsItsFirstLinesAndTheOthersWhole();
     void pagesTooHighForThePaperAreAskedAbout_data();
@@ -539,11 +552,17 @@ void TestPrint::longPageKeepsTheWholeLinesThatFitAndNoBlankLastSheet() {
         rows << QStringLiteral("Row%1").arg(i, 2, 10, QLatin1Char('0'));
     }
     rows << kFormFeed << pagesFor({QStringLiteral("Short")});
-    const PdfPrint print([&](testing::TestApp&, Window1& w) { w.ListBox2()->setRows(rows); }, "1");
+    const PdfPrint print(
+        [&](testing::TestApp& t, Window1& w) {
+            t.dialogs.proceedAnswers.push_back(true);
+            w.ListBox2()->setRows(rows);
+        },
+        "1");
     if (!print.toolsFound) {
         QSKIP("poppler-utils is not installed (scripts/setup installs it)");
     }
     QVERIFY(print.errors.empty());
+    QCOMPARE(print.questions.size(), std::size_t(1));
     // One person a sheet: the sheet asked for after the last person stays unprinted.
     QVERIFY(print.run("pdfinfo", {}).contains(QRegularExpression("Pages:\\s+2\\n")));
 
@@ -601,9 +620,7 @@ void TestPrint::sheetsShowEveryLineOfEveryPerson() {
     QVERIFY(!book.isEmpty());
     const PdfPrint print(
         [&](testing::TestApp& t, Window1& w) {
-            w.CheckBox1()->setChecked(false);
-            t.dialogs.openAnswers.push_back(book);
-            w.PushButtonOpen()->click();
+            openBook(t, w, book);
         },
         peoplePerSheet, {.layout = layout});
     if (!print.toolsFound) {
@@ -652,6 +669,52 @@ void TestPrint::sheetsShowEveryLineOfEveryPerson() {
     }
 }
 
+void TestPrint::rowsWiderThanThePaperWrapIntoTheLinesCounted_data() {
+    QTest::addColumn<QPageLayout>("layout");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<QString>("nameWidth"); // both column name lengths
+    QTest::addColumn<int>("lines");         // on each sheet: as many as the sheet has room for
+    // Every pair row wraps once: the name row and two lines for each pair row.
+    QTest::newRow("A5, 20 names long")
+        << QPageLayout(QPageSize(QPageSize::A5), QPageLayout::Portrait, QMarginsF()) << 39 << "20" << 39;
+    QTest::newRow("Letter, 35 names long")
+        << QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF()) << 57 << "35" << 57;
+}
+
+void TestPrint::rowsWiderThanThePaperWrapIntoTheLinesCounted() {
+    QFETCH(QPageLayout, layout);
+    QFETCH(int, columns);
+    QFETCH(QString, nameWidth);
+    QFETCH(int, lines);
+    const QTemporaryDir dir;
+    const QString book = writeBook(dir, columns, 2);
+    QVERIFY(!book.isEmpty());
+    const PdfPrint print(
+        [&](testing::TestApp& t, Window1& w) {
+            openBook(t, w, book, nameWidth);
+        },
+        "1", {.layout = layout});
+    if (!print.toolsFound) {
+        QSKIP("poppler-utils is not installed (scripts/setup installs it)");
+    }
+    QVERIFY(print.errors.empty());
+    // The fullest pages that fit, counted as they wrap: nothing to ask about.
+    QVERIFY(print.questions.empty());
+    const std::vector<QStringList> people = personsIn(print.rows);
+    const std::vector<PdfPrint::Sheet> sheets = print.sheets();
+    QCOMPARE(sheets.size(), people.size());
+    for (std::size_t s = 0; s < sheets.size(); ++s) {
+        // Every word there once and in order, on as many lines as counted, all within the sheet.
+        const QStringList texts = textsOf(sheets[s]);
+        QCOMPARE(texts.join(QLatin1Char(' ')), people[s].join(QLatin1Char(' ')));
+        QCOMPARE(int(texts.size()), lines);
+        QVERIFY(sheets[s].lines.back().bottom <= sheets[s].size.height() - 36 + 0.01);
+        QVERIFY(std::all_of(sheets[s].lines.begin(), sheets[s].lines.end(), [&](const PdfPrint::Line& line) {
+            return line.right <= sheets[s].size.width() - 36 + 0.01;
+        }));
+    }
+}
+
 void TestPrint::longLinePrintsItsFirstLinesAndTheOthersWhole_data() {
     QTest::addColumn<QString>("body"); // repeated past a megabyte
     QTest::addColumn<QString>("ending");
@@ -682,7 +745,8 @@ void TestPrint::longLinePrintsItsFirstLinesAndTheOthersWhole() {
     }
     const auto printed = [](const QString& name) {
         return PdfPrint(
-            [&](testing::TestApp&, Window1& w) {
+            [&](testing::TestApp& t, Window1& w) {
+                t.dialogs.proceedAnswers.push_back(true);
                 w.ListBox2()->setRows(pagesFor({QStringLiteral("Ann"), name, QStringLiteral("Cy")}));
             },
             QStringLiteral("1"));
@@ -717,28 +781,63 @@ void TestPrint::longLinePrintsItsFirstLinesAndTheOthersWhole() {
 void TestPrint::pagesTooHighForThePaperAreAskedAbout_data() {
     QTest::addColumn<QSizeF>("sheet"); // points, as it lies
     QTest::addColumn<QString>("peoplePerSheet");
-    QTest::addColumn<int>("columns");      // a page has columns / 2 + 1 lines
-    QTest::addColumn<QString>("question"); // what it says of the room; empty where nothing is asked
+    QTest::addColumn<int>("columns");       // a page has columns / 2 + 1 rows
+    QTest::addColumn<QString>("nameWidth"); // both column name lengths
+    QTest::addColumn<QString>("question");  // empty where nothing is asked
     const QSizeF letter(612, 792);
     const QSizeF a4(595.28, 841.89);
+    const QSizeF a5(419.53, 595.28);
+    const QString oneASheet =
+        QStringLiteral("With one person printed per page, each person has room for %1 on "
+                       "this paper, but each page has %2. Lines would be cut off. Larger "
+                       "paper would help.\n\nPrint anyway?");
+    const QString wrapping = QStringLiteral(
+        "With one person printed per page, each person has room for %1 on this paper, but each page has %2, "
+        "as "
+        "rows wider than the paper wrap onto more lines. Lines would be cut off. Shorter \"Column name "
+        "lengths:\" or larger paper would help.\n\nPrint anyway?");
     QTest::newRow("A4 landscape, 1 a sheet, 46 lines")
-        << a4.transposed() << "1" << 91 << "room for 40 lines on this paper, but each page has 46 lines";
-    QTest::newRow("A4 landscape, 1 a sheet, 40 lines: fits") << a4.transposed() << "1" << 79 << "";
+        << a4.transposed() << "1" << 91 << "20" << oneASheet.arg("40 lines", "46 lines");
+    QTest::newRow("A4 landscape, 1 a sheet, 40 lines: fits") << a4.transposed() << "1" << 79 << "20"
+                                                             << "";
     QTest::newRow("Letter landscape, 3 a sheet, 19 lines")
-        << letter.transposed() << "3" << 37 << "room for 14 lines on this paper, but each page has 19 lines";
+        << letter.transposed() << "3" << 37 << "20"
+        << "With \"People printed per page:\" at 3, each person has room for 14 lines on this paper, but "
+           "each "
+           "page has 19 lines. Lines would be cut off or printed over the next person's page. Fewer people "
+           "per "
+           "page or larger paper would help.\n\nPrint anyway?";
+    // Counts that print one person a sheet are named that way.
     QTest::newRow("Letter, 0.5 a sheet, 100 lines")
-        << letter << "0.5" << 199 << "room for 57 lines on this paper, but each page has 100 lines";
-    QTest::newRow("Letter, 3 a sheet, 19 lines: fits") << letter << "3" << 37 << "";
-    QTest::newRow("A4, 1 a sheet, 57 lines: fits") << a4 << "1" << 113 << "";
+        << letter << "0.5" << 199 << "20" << oneASheet.arg("57 lines", "100 lines");
+    QTest::newRow("Letter, \"abc\" a sheet, 100 lines")
+        << letter << "abc" << 199 << "20" << oneASheet.arg("57 lines", "100 lines");
+    QTest::newRow("Letter, empty, 100 lines")
+        << letter << "" << 199 << "20" << oneASheet.arg("57 lines", "100 lines");
+    QTest::newRow("Letter, 3 a sheet, 19 lines: fits") << letter << "3" << 37 << "20"
+                                                       << "";
+    QTest::newRow("A4, 1 a sheet, 57 lines: fits") << a4 << "1" << 113 << "20"
+                                                   << "";
+    // Rows wider than the paper take a line more each.
+    QTest::newRow("A5, 78 grades: rows wrap")
+        << a5 << "1" << 79 << "20" << wrapping.arg("40 lines", "79 lines");
+    QTest::newRow("A4, 78 grades: fits") << a4 << "1" << 79 << "20"
+                                         << "";
+    QTest::newRow("A4, 78 grades, names 35 long: rows wrap")
+        << a4 << "1" << 79 << "35" << wrapping.arg("57 lines", "79 lines");
     // "high?" shows: the user has been warned already.
-    QTest::newRow("Letter, 3 a sheet, 20 lines: warned") << letter << "3" << 39 << "";
-    QTest::newRow("Letter landscape, 1 a sheet, 70 lines: warned") << letter.transposed() << "1" << 139 << "";
+    QTest::newRow("Letter, 3 a sheet, 20 lines: warned") << letter << "3" << 39 << "20"
+                                                         << "";
+    QTest::newRow("Letter landscape, 1 a sheet, 70 lines: warned")
+        << letter.transposed() << "1" << 139 << "20"
+        << "";
 }
 
 void TestPrint::pagesTooHighForThePaperAreAskedAbout() {
     QFETCH(QSizeF, sheet);
     QFETCH(QString, peoplePerSheet);
     QFETCH(int, columns);
+    QFETCH(QString, nameWidth);
     QFETCH(QString, question);
     const QTemporaryDir dir;
     const QString book = writeBook(dir, columns, 3);
@@ -748,9 +847,7 @@ void TestPrint::pagesTooHighForThePaperAreAskedAbout() {
         t.printing.sheetSize = sheet;
         Window1& w = t.app().ImplicitWindow1();
         w.EditField4()->setText(peoplePerSheet);
-        w.CheckBox1()->setChecked(false);
-        t.dialogs.openAnswers.push_back(book);
-        w.PushButtonOpen()->click();
+        openBook(t, w, book, nameWidth);
         t.dialogs.proceedAnswers.push_back(proceed);
         confirmNextPrint(t.printing, QStringLiteral("chosen"));
         w.PushButtonPrint()->click();
@@ -767,10 +864,7 @@ void TestPrint::pagesTooHighForThePaperAreAskedAbout() {
             break;
         }
         QCOMPARE(t.dialogs.questions.size(), std::size_t(1));
-        const QString message = t.dialogs.questions.front().message;
-        QVERIFY2(message.contains(QStringLiteral(" at %1, ").arg(peoplePerSheet)) &&
-                     message.contains(question),
-                 qPrintable(message));
+        QCOMPARE(t.dialogs.questions.front().message, question);
         // Cancelling, the default, draws nothing; printing anyway prints as ever.
         QCOMPARE(job.blocks.size(), std::size_t(proceed ? 3 : 0));
         QCOMPARE(job.finished, proceed);
@@ -821,9 +915,9 @@ void TestPrint::pdfThatCannotBeWrittenIsReportedAndLeavesNoBrokenFile() {
     QCOMPARE(t.dialogs.errors.front().title, QStringLiteral("Printer error"));
     const QString message = t.dialogs.errors.front().message;
     qInfo().noquote() << message;
-    const QString named =
-        QStringLiteral("Nothing was printed to \"%1\": ").arg(QDir::toNativeSeparators(path));
-    QVERIFY2(message.startsWith(named) && message.size() > named.size() + 20, qPrintable(message));
+    QCOMPARE(message,
+             QStringLiteral("Nothing was printed to \"%1\": %2. A file already there is kept unchanged.")
+                 .arg(QDir::toNativeSeparators(path), reason));
     QFile file(earlier);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), old);

@@ -2,6 +2,7 @@
 #include "platform/textops.h"
 
 #include <QSizeF>
+#include <QString>
 #include <QStringList>
 #include <QTest>
 
@@ -9,10 +10,13 @@
 
 using gradesheets::BlockPlacement;
 using gradesheets::BlockTop;
+using gradesheets::CharactersPerLine;
 using gradesheets::FrameForSheet;
 using gradesheets::LinesPerPerson;
 using gradesheets::PagesFitFrame;
 using gradesheets::PrintFrame;
+using gradesheets::TallestPage;
+using gradesheets::WrappedLines;
 
 class TestPrintPlacement : public QObject {
     Q_OBJECT
@@ -31,6 +35,10 @@ private slots:
     void shrunkBandIsSharedTheSameWay();
     void pagesFitTheFrameAsTheWarningReckons_data();
     void pagesFitTheFrameAsTheWarningReckons();
+    void rowsWrapAtBlanksOrWhereAWordIsTooLong_data();
+    void rowsWrapAtBlanksOrWhereAWordIsTooLong();
+    void tallestPageCountsItsWrappedLines();
+    void lineHoldsTheCharactersThatFitItsWidth();
 };
 
 namespace {
@@ -192,6 +200,9 @@ void TestPrintPlacement::pagesFitTheFrameAsTheWarningReckons_data() {
     QTest::newRow("full band, -2") << qint64(720) << -2.0 << qint64(57) << qint64(57);
     QTest::newRow("full band, not a number")
         << qint64(720) << std::numeric_limits<double>::quiet_NaN() << qint64(57) << qint64(57);
+    // Every block then goes onto a sheet of its own.
+    QTest::newRow("full band, infinite")
+        << qint64(720) << std::numeric_limits<double>::infinity() << qint64(57) << qint64(57);
     QTest::newRow("A4 landscape, 1") << qint64(523) << 1.0 << qint64(40) << qint64(40);
     QTest::newRow("Letter landscape, 3") << qint64(540) << 3.0 << qint64(14) << qint64(14);
     QTest::newRow("one inch: no room") << qint64(12) << 1.0 << qint64(0) << qint64(0);
@@ -206,6 +217,58 @@ void TestPrintPlacement::pagesFitTheFrameAsTheWarningReckons() {
     QCOMPARE(LinesPerPerson(peoplePerSheet, frame), linesPerPerson);
     QVERIFY(fullestPage == 0 || PagesFitFrame(peoplePerSheet, fullestPage, frame));
     QVERIFY(!PagesFitFrame(peoplePerSheet, fullestPage + 1, frame));
+}
+
+void TestPrintPlacement::rowsWrapAtBlanksOrWhereAWordIsTooLong_data() {
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<qint64>("perLine");
+    QTest::addColumn<qint64>("lines");
+    QTest::newRow("empty") << "" << qint64(10) << qint64(1);
+    QTest::newRow("exactly a line") << "abcde fghi" << qint64(10) << qint64(1);
+    QTest::newRow("one over: the last word moves") << "abcde fghij" << qint64(10) << qint64(2);
+    QTest::newRow("blanks at a line's end take no room") << "abcdefghij     " << qint64(10) << qint64(1);
+    QTest::newRow("blanks before a moved word stay behind") << "abcdefgh   ij" << qint64(10) << qint64(2);
+    QTest::newRow("leading blanks keep their line") << "     abcdefgh" << qint64(10) << qint64(2);
+    QTest::newRow("a long word is broken anywhere") << "abcdefghijklmnopqrstuvw" << qint64(10) << qint64(3);
+    QTest::newRow("a long word starts a line of its own")
+        << "ab abcdefghijklmnopqrst" << qint64(10) << qint64(3);
+    QTest::newRow("after a broken word, the next fits its end")
+        << "abcdefghijklm xyz" << qint64(10) << qint64(2);
+    QTest::newRow("a pair row on A5")
+        << QString(20, u'a') + QString(30, u' ') + QStringLiteral("Quiz 40") + "   9" << qint64(48)
+        << qint64(2);
+    QTest::newRow("characters beyond 16 bits count once")
+        << QStringLiteral("\U0001D400").repeated(10) << qint64(10) << qint64(1);
+    QTest::newRow("no room: a character a line") << "abc" << qint64(0) << qint64(3);
+}
+
+void TestPrintPlacement::rowsWrapAtBlanksOrWhereAWordIsTooLong() {
+    QFETCH(QString, row);
+    QFETCH(qint64, perLine);
+    QFETCH(qint64, lines);
+    QCOMPARE(WrappedLines(row, perLine), lines);
+}
+
+void TestPrintPlacement::tallestPageCountsItsWrappedLines() {
+    const QString ff(platform::kFormFeed);
+    const QStringList rows{"Ann", "short", ff, "Bob", "a row that wraps once", "", ff, "Cy", "x", "y", ff};
+    const auto row = [&](qsizetype i) { return rows.at(i); };
+    // Bob's page: 1 + 2 + 1 lines, against Cy's three that do not wrap.
+    const gradesheets::PageHeight wrapped = TallestPage(rows.size(), row, 12);
+    QCOMPARE(wrapped.lines, qint64(4));
+    QVERIFY(wrapped.wraps);
+    const gradesheets::PageHeight wide = TallestPage(rows.size(), row, 40);
+    QCOMPARE(wide.lines, qint64(3));
+    QVERIFY(!wide.wraps);
+    QCOMPARE(TallestPage(0, row, 40).lines, qint64(0));
+}
+
+void TestPrintPlacement::lineHoldsTheCharactersThatFitItsWidth() {
+    // Courier at 12 points is 7.2 wide: the usual frame holds 75, A5's 348 points 48.
+    QCOMPARE(CharactersPerLine(540, 7.2), qint64(75));
+    QCOMPARE(CharactersPerLine(348, 7.2), qint64(48));
+    QCOMPARE(CharactersPerLine(5, 7.2), qint64(1));
+    QCOMPARE(CharactersPerLine(540, 0), qint64(540));
 }
 
 QTEST_MAIN(TestPrintPlacement)

@@ -2,6 +2,8 @@
 
 #include "platform/textops.h"
 
+#include <QStringList>
+
 #include <algorithm>
 #include <cmath>
 
@@ -26,22 +28,123 @@ namespace {
 // The warning leaves this much of a full band's 720 points unused: 684 is nine and a half inches.
 constexpr double kWarningSlack = 36;
 
-// A count below one still puts one person on a sheet; one that is not a number puts one too.
-double peopleSharing(double peoplePerSheet) {
-    return peoplePerSheet > 1 ? peoplePerSheet : 1.0;
-}
-
 } // namespace
 
+double PeopleToASheet(double peoplePerSheet) {
+    return peoplePerSheet > 1 && std::isfinite(peoplePerSheet) ? peoplePerSheet : 1.0;
+}
+
 bool PagesFitFrame(double peoplePerSheet, std::int64_t pageLines, const PrintFrame& frame) {
-    return peopleSharing(peoplePerSheet) * (double(pageLines) * double(BlockPlacement::kLineHeight)) <=
+    return PeopleToASheet(peoplePerSheet) * (double(pageLines) * double(BlockPlacement::kLineHeight)) <=
            double(frame.band) - kWarningSlack;
 }
 
 std::int64_t LinesPerPerson(double peoplePerSheet, const PrintFrame& frame) {
     return std::max<std::int64_t>(
-        0, platform::CutToInt64((double(frame.band) - kWarningSlack) / peopleSharing(peoplePerSheet) /
+        0, platform::CutToInt64((double(frame.band) - kWarningSlack) / PeopleToASheet(peoplePerSheet) /
                                 double(BlockPlacement::kLineHeight)));
+}
+
+std::int64_t CharactersPerLine(std::int64_t width, double characterWidth) {
+    if (!(characterWidth > 0)) {
+        return std::max<std::int64_t>(width, 1);
+    }
+    // A line exactly as wide as its characters holds them all, whatever the division rounds to.
+    constexpr double kRoundingSlack = 1e-9;
+    return std::max<std::int64_t>(
+        1, platform::CutToInt64(std::floor(double(width) / characterWidth + kRoundingSlack)));
+}
+
+std::int64_t WrappedLines(QStringView row, std::int64_t charactersPerLine) {
+    const std::int64_t perLine = std::max<std::int64_t>(charactersPerLine, 1);
+    std::int64_t lines = 1;
+    std::int64_t used = 0;   // the line's characters up to the end of its last word
+    std::int64_t blanks = 0; // after that word: counted only once another word follows on the line
+    for (qsizetype i = 0; i < row.size();) {
+        if (row[i] == u' ') {
+            ++blanks;
+            ++i;
+            continue;
+        }
+        std::int64_t word = 0;
+        for (; i < row.size() && row[i] != u' '; ++i) {
+            // A character outside the Basic Multilingual Plane is one character in two units.
+            word += row[i].isLowSurrogate() ? 0 : 1;
+        }
+        if (used + blanks + word <= perLine) {
+            used += blanks + word;
+            blanks = 0;
+            continue;
+        }
+        // The word starts a new line; blanks before it stay on the one before, even where they
+        // are all that line holds.
+        if (used > 0 || blanks > 0) {
+            ++lines;
+        }
+        blanks = 0;
+        lines += (word - 1) / perLine;
+        used = word - (word - 1) / perLine * perLine;
+    }
+    return lines;
+}
+
+PageHeight TallestPage(qsizetype rowCount, const std::function<QString(qsizetype)>& rowText,
+                       std::int64_t charactersPerLine) {
+    PageHeight tallest;
+    PageHeight page;
+    for (qsizetype i = 0; i < rowCount; ++i) {
+        const QString row = rowText(i);
+        if (row == platform::kFormFeed) {
+            if (page.lines > tallest.lines || (page.lines == tallest.lines && page.wraps)) {
+                tallest = page;
+            }
+            page = {};
+            continue;
+        }
+        const std::int64_t lines = WrappedLines(row, charactersPerLine);
+        page.lines += lines;
+        page.wraps = page.wraps || lines > 1;
+    }
+    return tallest;
+}
+
+namespace {
+
+QString lines(std::int64_t n) {
+    return n == 1 ? QStringLiteral("1 line") : QStringLiteral("%1 lines").arg(n);
+}
+
+} // namespace
+
+QString PagesDoNotFitQuestion(double peoplePerSheet, const PageHeight& tallest, const PrintFrame& frame) {
+    // A count that is no number above 1 prints one person a sheet, and is named that way.
+    const bool shared = PeopleToASheet(peoplePerSheet) > 1;
+    QString message =
+        (shared
+             ? QStringLiteral("With \"People printed per page:\" at %1").arg(QString::number(peoplePerSheet))
+             : QStringLiteral("With one person printed per page")) +
+        QStringLiteral(", each person has room for %1 on this paper, but each page has %2")
+            .arg(lines(LinesPerPerson(peoplePerSheet, frame)), lines(tallest.lines));
+    if (tallest.wraps) {
+        message += QStringLiteral(", as rows wider than the paper wrap onto more lines");
+    }
+    message += shared ? QStringLiteral(". Lines would be cut off or printed over the next person's page. ")
+                      : QStringLiteral(". Lines would be cut off. ");
+    QStringList remedies;
+    if (shared) {
+        remedies << QStringLiteral("fewer people per page");
+    }
+    if (tallest.wraps) {
+        remedies << QStringLiteral("shorter \"Column name lengths:\"");
+    }
+    remedies << QStringLiteral("larger paper");
+    QString remedy = remedies.back();
+    if (remedies.size() > 1) {
+        remedy =
+            remedies.mid(0, remedies.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" or ") + remedy;
+    }
+    remedy[0] = remedy[0].toUpper();
+    return message + remedy + QStringLiteral(" would help.\n\nPrint anyway?");
 }
 
 double BlockTop(std::int64_t counter, double peoplePerSheet, std::int64_t band) {

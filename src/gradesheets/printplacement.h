@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QString>
+#include <QStringView>
+
 #include <cstdint>
+#include <functional>
 
 namespace gradesheets {
 
@@ -20,12 +24,36 @@ struct PrintFrame {
 // high).
 PrintFrame FrameForSheet(double sheetWidth, double sheetHeight);
 
+// The people the fit of pages reckons with on one sheet: the count where it is a number above 1;
+// otherwise 1, as every block then goes onto a sheet of its own.
+double PeopleToASheet(double peoplePerSheet);
+
 // Whether pages of pageLines lines each, peoplePerSheet a sheet, fit the frame as the "high?"
-// warning reckons a full band: max(P, 1) x pageLines x 12 <= band - 36 points.
+// warning reckons a full band: PeopleToASheet(P) x pageLines x 12 <= band - 36 points.
 bool PagesFitFrame(double peoplePerSheet, std::int64_t pageLines, const PrintFrame& frame);
 
 // The lines each person has room for by that reckoning, cut toward zero.
 std::int64_t LinesPerPerson(double peoplePerSheet, const PrintFrame& frame);
+
+// The characters of a fixed-pitch face, each characterWidth points wide, that fit on a line
+// width points wide; at least 1.
+std::int64_t CharactersPerLine(std::int64_t width, double characterWidth);
+
+// The lines a row takes when wrapped to lines of charactersPerLine characters: at blanks where it
+// can be, anywhere in a word longer than a line, and blanks at the end of a line take no room.
+// Printing may find more places to break a line, never fewer, so it needs no more lines.
+std::int64_t WrappedLines(QStringView row, std::int64_t charactersPerLine);
+
+// The tallest of the pages in a list of rows, where each page ends with its form-feed row.
+struct PageHeight {
+    std::int64_t lines = 0; // its rows' lines, wrapped as above
+    bool wraps = false;     // some row of it takes more than one line
+};
+PageHeight TallestPage(qsizetype rowCount, const std::function<QString(qsizetype)>& rowText,
+                       std::int64_t charactersPerLine);
+
+// What the question before printing pages that need more room than the frame gives says of them.
+QString PagesDoNotFitQuestion(double peoplePerSheet, const PageHeight& tallest, const PrintFrame& frame);
 
 // Where each person's block goes on the printed sheets, in points from the sheet's top-left
 // corner: the frame's band below the first top is shared among the people of a sheet.

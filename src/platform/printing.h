@@ -26,6 +26,9 @@ public:
     virtual void DrawBlock(const QString& text, const QFont& font, std::int64_t left, std::int64_t top,
                            std::int64_t width, std::int64_t height) = 0;
 
+    // How wide a character of a fixed-pitch font is drawn, in points.
+    virtual double CharacterWidth(const QFont& font) const = 0;
+
     // The size of the job's sheets in points, as they lie: a landscape sheet is wider than high.
     virtual QSizeF SheetSize() const = 0;
 

@@ -182,6 +182,12 @@ QSizeF QtPrinterSurface::SheetSize() const {
     return printer_->pageLayout().fullRect(QPageLayout::Point).size();
 }
 
+double QtPrinterSurface::CharacterWidth(const QFont& font) const {
+    // The writer of a PDF file takes the printer's resolution, so both draw the face alike.
+    return QFontMetricsF(font, printer_.get()).horizontalAdvance(QLatin1Char('0')) * 72.0 /
+           printer_->resolution();
+}
+
 QString QtPrinterSurface::printerName() const {
     return printer_->outputFileName().isEmpty() ? printer_->printerName()
                                                 : QDir::toNativeSeparators(printer_->outputFileName());

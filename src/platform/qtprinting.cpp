@@ -7,6 +7,7 @@
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QStringList>
 
 #include <optional>
@@ -88,6 +89,17 @@ std::optional<QPageLayout> layoutFromText(const QString& text) {
     return QPageLayout(*size, orientation, QMarginsF(m[0], m[1], m[2], m[3]), QPageLayout::Point);
 }
 
+// Qt's printer dialog, once accepted, gives a print queue the queue's own default paper again,
+// whatever the page setup chose. Any other paper was chosen in the dialog's own properties, and
+// stays.
+void keepChosenPaper(QPrinter& printer, const QPageLayout& chosen) {
+    const QPageSize now = printer.pageLayout().pageSize();
+    if (printer.outputFormat() == QPrinter::NativeFormat && !now.isEquivalentTo(chosen.pageSize()) &&
+        now.isEquivalentTo(QPrinterInfo(printer).defaultPageSize())) {
+        printer.setPageSize(chosen.pageSize());
+    }
+}
+
 class QtPrinterSetup final : public PrinterSetup {
 public:
     QtPrinterSetup(QtPrinting::DialogRunner pageSetup, QtPrinting::DialogRunner printerDialog,
@@ -111,9 +123,11 @@ public:
     bool ShowPageSetupDialog(QWidget* parent) override { return pageSetup_(*printer_, parent); }
 
     std::unique_ptr<PrinterSurface> ShowPrinterDialog(QWidget* parent) override {
+        const QPageLayout chosen = printer_->pageLayout();
         if (!printerDialog_(*printer_, parent)) {
             return nullptr;
         }
+        keepChosenPaper(*printer_, chosen);
         return std::make_unique<QtPrinterSurface>(printer_, refusedJob_);
     }
 
@@ -121,7 +135,14 @@ private:
     QtPrinting::DialogRunner pageSetup_;
     QtPrinting::DialogRunner printerDialog_;
     RefusedJobCheck refusedJob_;
-    std::shared_ptr<QPrinter> printer_ = std::make_shared<QPrinter>(QPrinter::HighResolution);
+    std::shared_ptr<QPrinter> printer_ = [] {
+        auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+        // Blocks are placed from the sheet's corner, so the printable area's margins take nothing
+        // away. Without this, a print queue refuses the margins of 0 that Qt's page setup dialog
+        // gives the size chosen there, and the printer keeps its old size.
+        printer->setFullPage(true);
+        return printer;
+    }();
 };
 
 } // namespace

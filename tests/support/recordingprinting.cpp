@@ -31,6 +31,9 @@ public:
         append(QString::number(top));
     }
 
+    // Courier's advance: three fifths of its size.
+    double CharacterWidth(const QFont& font) const override { return 0.6 * font.pointSizeF(); }
+
     QSizeF SheetSize() const override { return printing_.sheetSize; }
 
     void NextPage() override { append(QStringLiteral("|")); }
