@@ -228,6 +228,8 @@ double measurePrint(testing::TestApp& t, Window1& w, const QTemporaryDir& dir, c
     std::vector<double> samples;
     for (int run = 0; run < runs; ++run) {
         QFile::remove(pdf);
+        // The 5 MB name wraps into more lines than a sheet holds: printed anyway, as asked.
+        t.dialogs.proceedAnswers.assign(1, true);
         samples.push_back(timed([&] { w.PushButtonPrint()->click(); }));
         checkNoError(t, "printing");
         if (QFileInfo(pdf).size() == 0) {

@@ -56,34 +56,24 @@ std::int64_t CharactersPerLine(std::int64_t width, double characterWidth) {
 }
 
 std::int64_t WrappedLines(QStringView row, std::int64_t charactersPerLine) {
-    const std::int64_t perLine = std::max<std::int64_t>(charactersPerLine, 1);
+    const qsizetype perLine = qsizetype(std::clamp<std::int64_t>(charactersPerLine, 1, row.size() + 1));
     std::int64_t lines = 1;
-    std::int64_t used = 0;   // the line's characters up to the end of its last word
-    std::int64_t blanks = 0; // after that word: counted only once another word follows on the line
-    for (qsizetype i = 0; i < row.size();) {
-        if (row[i] == u' ') {
-            ++blanks;
-            ++i;
+    // Each line is found from its start, looking back from where it would be full for the last
+    // blank, so a row of megabytes costs about a look at each line's end.
+    for (qsizetype start = 0; row.size() - start > perLine; ++lines) {
+        // A blank right after a full line ends it too; blanks at the row's start make a line.
+        const qsizetype blank = row.sliced(start, perLine + 1).lastIndexOf(u' ');
+        if (blank < 0) {
+            start += perLine; // a word longer than a line is broken anywhere
             continue;
         }
-        std::int64_t word = 0;
-        for (; i < row.size() && row[i] != u' '; ++i) {
-            // A character outside the Basic Multilingual Plane is one character in two units.
-            word += row[i].isLowSurrogate() ? 0 : 1;
+        start += blank;
+        while (start < row.size() && row[start] == u' ') {
+            ++start; // blanks at a line's end take no room
         }
-        if (used + blanks + word <= perLine) {
-            used += blanks + word;
-            blanks = 0;
-            continue;
+        if (start == row.size()) {
+            break;
         }
-        // The word starts a new line; blanks before it stay on the one before, even where they
-        // are all that line holds.
-        if (used > 0 || blanks > 0) {
-            ++lines;
-        }
-        blanks = 0;
-        lines += (word - 1) / perLine;
-        used = word - (word - 1) / perLine * perLine;
     }
     return lines;
 }

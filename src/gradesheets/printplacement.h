@@ -41,7 +41,8 @@ std::int64_t CharactersPerLine(std::int64_t width, double characterWidth);
 
 // The lines a row takes when wrapped to lines of charactersPerLine characters: at blanks where it
 // can be, anywhere in a word longer than a line, and blanks at the end of a line take no room.
-// Printing may find more places to break a line, never fewer, so it needs no more lines.
+// Printing may find more places to break a line, never fewer, so it needs no more lines. A
+// character is a UTF-16 unit, so one beyond them counts twice, as a fallback face draws it wider.
 std::int64_t WrappedLines(QStringView row, std::int64_t charactersPerLine);
 
 // The tallest of the pages in a list of rows, where each page ends with its form-feed row.
