@@ -563,6 +563,11 @@ void TestWindowDownload::failedDownloadOpensNothingAndKeepsTheArchive_data() {
                                   << network
                                   << QStringLiteral("{address} answered 404 Not Found; nothing was saved.")
                                   << false;
+    // Each part of the page comes within the time-out; all of them take 7 seconds, longer than
+    // the 5 the failure is waited for: only the status can end the transfer in time.
+    QTest::newRow("error status, its page trickling")
+        << HttpsServer::Route{.status = 404, .body = archive, .trickleMs = 1000} << QString() << false
+        << network << QStringLiteral("{address} answered 404 Not Found; nothing was saved.") << false;
     QTest::newRow("connection dropped")
         << HttpsServer::Route{.body = archive, .holdAfter = 20000, .dropAtHold = true} << QString() << false
         << network << QStringLiteral("The answer from {address} broke off: …") << true;
