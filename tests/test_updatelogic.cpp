@@ -46,17 +46,28 @@ void TestUpdateLogic::publishedBodyGivesOutcomeAndMessage_data() {
                                           "The newest version is 2.51 March 3, 2024.\r\n"
                                           "You are running version 2.50 September 26, 2023.\r\n\r\n"
                                           "Download latest version to desktop?");
-    QTest::newRow("own text plus a line break")
-        << kCurrent + QStringLiteral("\n") << false << Outcome::NewerPublished
-        << QStringLiteral("The newest version is 2.50 September 26, 2023\n.\r\n"
-                          "You are running version 2.50 September 26, 2023.\r\n"
-                          "\r\nDownload latest version to desktop?");
+    // White space at the ends is how the file was saved, not part of the version.
+    QTest::newRow("own text plus LF")
+        << kCurrent + QStringLiteral("\n") << false << Outcome::UpToDate << upToDate;
+    QTest::newRow("own text plus CRLF")
+        << kCurrent + QStringLiteral("\r\n") << false << Outcome::UpToDate << upToDate;
+    QTest::newRow("own text amid spaces and tabs")
+        << QStringLiteral(" \t") + kCurrent + QStringLiteral("  \t") << false << Outcome::UpToDate
+        << upToDate;
+    QTest::newRow("own text plus a no-break space")
+        << kCurrent + QStringLiteral("\u00a0") << false << Outcome::UpToDate << upToDate;
+    QTest::newRow("later release amid white space")
+        << QStringLiteral("\t 2.51 March 3, 2024 \r\n\r\n") << false << Outcome::NewerPublished
+        << QStringLiteral("The newest version is 2.51 March 3, 2024.\r\n"
+                          "You are running version 2.50 September 26, 2023.\r\n\r\n"
+                          "Download latest version to desktop?");
     QTest::newRow("earlier release") << QStringLiteral("2.49 May 1, 2023") << true << Outcome::NewerOwn
                                      << QStringLiteral("You are running version 2.50 September 26, 2023\r\n"
                                                        "which is newer than online 2.49 May 1, 2023.");
-    QTest::newRow("empty") << QString() << false << Outcome::NewerOwn
-                           << QStringLiteral("You are running version 2.50 September 26, 2023\r\n"
-                                             "which is newer than online .");
+    QTest::newRow("earlier release plus LF")
+        << QStringLiteral("2.49 May 1, 2023\n") << false << Outcome::NewerOwn
+        << QStringLiteral("You are running version 2.50 September 26, 2023\r\n"
+                          "which is newer than online 2.49 May 1, 2023.");
     // Month names order as text: a later October release still sorts before September.
     QTest::newRow("october") << QStringLiteral("2.50 October 30, 2023") << false << Outcome::NewerOwn
                              << QStringLiteral("You are running version 2.50 September 26, 2023\r\n"
@@ -66,6 +77,9 @@ void TestUpdateLogic::publishedBodyGivesOutcomeAndMessage_data() {
     QTest::newRow("web page") << QStringLiteral("<html>2.99 May 1, 2030</html>") << false
                               << Outcome::BrokenLink << broken;
     QTest::newRow("markup further on") << QStringLiteral("2.99 <b>") << true << Outcome::BrokenLink << broken;
+    // Nothing published is a failed check, not an older release.
+    QTest::newRow("empty") << QString() << false << Outcome::BrokenLink << broken;
+    QTest::newRow("white space only") << QStringLiteral(" \r\n\t") << false << Outcome::BrokenLink << broken;
 }
 
 void TestUpdateLogic::publishedBodyGivesOutcomeAndMessage() {

@@ -214,31 +214,30 @@ void TestWindowDownload::checkReportsEachOutcome_data() {
     QTest::addColumn<bool>("offered");
 
     // The appearance is dark throughout: only the up-to-date message mentions it.
-    QTest::newRow("up to date") << 200 << QByteArray("2.50 September 26, 2023")
-                                << QStringLiteral(
-                                       "You are running version 2.50 September 26, 2023.\r\n\r\nThis 64 bit "
-                                       "version of Tolvane is up to date.\r\n"
-                                       "Currently running in dark mode.")
-                                << false;
+    const QString upToDate = QStringLiteral("You are running version 2.50 September 26, 2023.\r\n\r\nThis 64 "
+                                            "bit version of Tolvane is up to date.\r\n"
+                                            "Currently running in dark mode.");
+    QTest::newRow("up to date") << 200 << QByteArray("2.50 September 26, 2023") << upToDate << false;
     QTest::newRow("newer published") << 200 << QByteArray("2.51 March 3, 2024")
                                      << QStringLiteral("The newest version is 2.51 March 3, 2024.\r\nYou are "
                                                        "running version 2.50 September 26, 2023.\r\n\r\n"
                                                        "Download latest version to desktop?")
                                      << true;
-    QTest::newRow("own text plus line break")
-        << 200 << QByteArray("2.50 September 26, 2023\r\n")
-        << QStringLiteral("The newest version is 2.50 September 26, 2023\r\n.\r\nYou are running version "
-                          "2.50 September 26, 2023.\r\n\r\n"
-                          "Download latest version to desktop?")
+    // The file as editors save it and web hosts serve it: white space at its ends is no part of it.
+    QTest::newRow("own text plus LF") << 200 << QByteArray("2.50 September 26, 2023\n") << upToDate << false;
+    QTest::newRow("own text plus CRLF")
+        << 200 << QByteArray("2.50 September 26, 2023\r\n") << upToDate << false;
+    QTest::newRow("own text amid spaces")
+        << 200 << QByteArray("  2.50 September 26, 2023 ") << upToDate << false;
+    QTest::newRow("newer published amid white space")
+        << 200 << QByteArray("\t2.51 March 3, 2024 \r\n")
+        << QStringLiteral("The newest version is 2.51 March 3, 2024.\r\nYou are running version 2.50 "
+                          "September 26, 2023.\r\n\r\nDownload latest version to desktop?")
         << true;
     QTest::newRow("newer own") << 200 << QByteArray("2.49 May 1, 2023")
                                << QStringLiteral("You are running version 2.50 September 26, 2023\r\nwhich "
                                                  "is newer than online 2.49 May 1, 2023.")
                                << false;
-    QTest::newRow("empty")
-        << 200 << QByteArray()
-        << QStringLiteral("You are running version 2.50 September 26, 2023\r\nwhich is newer than online .")
-        << false;
     QTest::newRow("october") << 200 << QByteArray("2.50 October 30, 2023")
                              << QStringLiteral("You are running version 2.50 September 26, 2023\r\nwhich is "
                                                "newer than online 2.50 October 30, 2023.")
@@ -259,6 +258,9 @@ void TestWindowDownload::checkReportsEachOutcome_data() {
     QTest::newRow("web page") << 200 << QByteArray("<html><body>moved</body></html>") << broken << false;
     // An error answer without markup would otherwise sort after the program's version.
     QTest::newRow("404 plain text") << 404 << QByteArray("Not found") << broken << false;
+    // No version to compare is a failed check, not an older release.
+    QTest::newRow("empty") << 200 << QByteArray() << broken << false;
+    QTest::newRow("no content") << 204 << QByteArray() << broken << false;
 }
 
 void TestWindowDownload::checkReportsEachOutcome() {
@@ -561,6 +563,11 @@ void TestWindowDownload::failedDownloadOpensNothingAndKeepsTheArchive_data() {
                                   << network
                                   << QStringLiteral("{address} answered 404 Not Found; nothing was saved.")
                                   << false;
+    // Each part of the page comes within the time-out; all of them take 7 seconds, longer than
+    // the 5 the failure is waited for: only the status can end the transfer in time.
+    QTest::newRow("error status, its page trickling")
+        << HttpsServer::Route{.status = 404, .body = archive, .trickleMs = 1000} << QString() << false
+        << network << QStringLiteral("{address} answered 404 Not Found; nothing was saved.") << false;
     QTest::newRow("connection dropped")
         << HttpsServer::Route{.body = archive, .holdAfter = 20000, .dropAtHold = true} << QString() << false
         << network << QStringLiteral("The answer from {address} broke off: …") << true;

@@ -39,11 +39,24 @@ bool writeAll(QFileDevice& file, const QByteArray& data) {
     return written == data.size();
 }
 
+// Whether a status refuses the request (404 and the like); a redirect is not yet an answer.
+bool isRefusal(int status) {
+    return status >= 400;
+}
+
 // Whether the reply's error is only Qt's word for an error status (404 and the like) on an
 // answer that arrived whole, rather than a failure to get the answer.
 bool isStatusError(const QNetworkReply& reply) {
-    const int status = statusOf(reply).toInt();
-    return status >= 400 && reply.error() >= QNetworkReply::ContentAccessDenied;
+    return isRefusal(statusOf(reply).toInt()) && reply.error() >= QNetworkReply::ContentAccessDenied;
+}
+
+// Named as the address that answered, as in transferFinished().
+NetworkException statusFailure(const QNetworkReply& reply) {
+    const int code = statusOf(reply).toInt();
+    const QString reason = reply.attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+    const QString answer = reason.isEmpty() ? QString::number(code) : QString::number(code) + u' ' + reason;
+    return NetworkException(
+        QStringLiteral("%1 answered %2; nothing was saved.").arg(reply.url().toString(), answer));
 }
 
 QString noAnswerWithin(const QString& address, std::chrono::milliseconds timeout) {
@@ -194,9 +207,8 @@ void URLConnection::Send(const QString& method, const QString& address, const QS
     silence_.setSingleShot(true);
     silence_.start(timeout);
     // Bound to this, not to the timer, so that a reply let go by Disconnect() starts it no more.
-    const auto arrived = [this] { silence_.start(); };
-    connect(reply_, &QNetworkReply::metaDataChanged, this, arrived);
-    connect(reply_, &QNetworkReply::redirected, this, arrived);
+    connect(reply_, &QNetworkReply::metaDataChanged, this, &URLConnection::headArrived);
+    connect(reply_, &QNetworkReply::redirected, this, [this] { silence_.start(); });
     connect(reply_, &QNetworkReply::readyRead, this, &URLConnection::writeArrived);
     connect(reply_, &QNetworkReply::finished, this, &URLConnection::transferFinished);
 }
@@ -226,6 +238,15 @@ void URLConnection::setWritingHeld(bool held) {
         transferFinished();
     } else {
         writeArrived();
+    }
+}
+
+void URLConnection::headArrived() {
+    silence_.start();
+    // The error page that follows a refusal is never saved; a server sending it slowly must not
+    // keep the window saying it downloads.
+    if (isRefusal(statusOf(*reply_).toInt())) {
+        fail(std::make_exception_ptr(statusFailure(*reply_)));
     }
 }
 
@@ -277,11 +298,7 @@ void URLConnection::transferFinished() {
     const QVariant status = statusOf(*reply_);
     const int code = status.toInt();
     if (status.isValid() && !isSuccess(code)) {
-        const QString reason = reply_->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
-        const QString answer =
-            reason.isEmpty() ? QString::number(code) : QString::number(code) + u' ' + reason;
-        fail(std::make_exception_ptr(
-            NetworkException(QStringLiteral("%1 answered %2; nothing was saved.").arg(answerer, answer))));
+        fail(std::make_exception_ptr(statusFailure(*reply_)));
         return;
     }
     // No body is no archive, and must not take the place of the one there may be.

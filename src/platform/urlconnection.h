@@ -45,8 +45,9 @@ public:
     // Starts a transfer of the answer into the file target and returns at once; a running
     // transfer is stopped first. The data goes to a temporary file beside the target, which
     // replaces the target only once a successful answer with a body has arrived in full; an
-    // answer without one is an Error. timeout limits a silence, not the whole transfer: any
-    // stretch with nothing arriving, redirects included.
+    // answer without one is an Error, and an error status one as soon as its head arrives.
+    // timeout limits a silence, not the whole transfer: any stretch with nothing arriving,
+    // redirects included.
     void Send(const QString& method, const QString& address, const QString& target,
               std::chrono::milliseconds timeout);
 
@@ -71,6 +72,7 @@ signals:
 
 private:
     QNetworkAccessManager& manager();
+    void headArrived();
     void writeArrived();
     void transferFinished();
     void silenceLasted();

@@ -15,11 +15,13 @@ enum class Outcome { NoNetwork, BrokenLink, NewerPublished, NewerOwn, UpToDate }
 // Below 0, 0 or above 0 as a sorts before, with or after b.
 int compareVersionTexts(const QString& a, const QString& b);
 
-// What a successful answer's body says. Nothing is trimmed: the whole body is the published text.
+// What a successful answer's body says. White space at either end (line breaks, spaces, tabs and the
+// rest of Unicode's) is no part of the published text; a body with nothing else says nothing, which
+// is a broken link.
 Outcome judgePublished(const QString& body, const QString& currentVersion);
 
 // The message the update window shows for an outcome; body, applicationName and darkAppearance
-// matter only to the outcomes that mention them.
+// matter only to the outcomes that mention them. The body is shown as judgePublished reads it.
 QString outcomeMessage(Outcome outcome, const QString& body, const QString& currentVersion,
                        const QString& applicationName, const QString& lineEnd, bool darkAppearance);
 
