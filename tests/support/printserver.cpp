@@ -9,6 +9,11 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#ifdef Q_OS_LINUX
+#include <csignal>
+#include <sys/prctl.h>
+#endif
+
 namespace testing {
 namespace {
 
@@ -94,6 +99,10 @@ QString PrintServer::start() {
         return QStringLiteral("cannot write the print server's configuration");
     }
     cupsd_.setProcessChannelMode(QProcess::MergedChannels);
+#ifdef Q_OS_LINUX
+    // A test that crashes must not leave its print server running.
+    cupsd_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+#endif
     cupsd_.start(program(QStringLiteral("cupsd")),
                  {QStringLiteral("-f"), QStringLiteral("-c"), d.filePath(QStringLiteral("cupsd.conf")),
                   QStringLiteral("-s"), d.filePath(QStringLiteral("cups-files.conf"))});
