@@ -1,5 +1,7 @@
+#include "gradesheets/printplacement.h"
 #include "gradesheets/window1.h"
 #include "platform/printsystem.h"
+#include "platform/qtprintersurface.h"
 #include "platform/qtprinting.h"
 #include "platform/textops.h"
 #include "support/filesizelimit.h"
@@ -224,11 +226,12 @@ QStringList textsOf(const PdfPrint::Sheet& sheet) {
     return texts;
 }
 
-// A grade book of people rows of columns fields each, the name first.
-QString writeBook(const QTemporaryDir& dir, int columns, int people) {
+// A grade book of people rows of columns fields each, the name first; the grade columns are
+// headed "<heading> 1", "<heading> 2" and so on.
+QString writeBook(const QTemporaryDir& dir, int columns, int people, const QString& heading = "Quiz") {
     QStringList lines{QStringLiteral("Name")};
     for (int c = 1; c < columns; ++c) {
-        lines.front() += QStringLiteral("\tQuiz %1").arg(c);
+        lines.front() += QStringLiteral("\t%1 %2").arg(heading).arg(c);
     }
     for (int p = 1; p <= people; ++p) {
         lines << QStringLiteral("Person %1").arg(p, 2, 10, QLatin1Char('0'));
@@ -277,6 +280,8 @@ private slots:
     void sheetsShowEveryLineOfEveryPerson();
     void rowsWiderThanThePaperWrapIntoTheLinesCounted_data();
     void rowsWiderThanThePaperWrapIntoTheLinesCounted();
+    void rowsOfPlainTextAreCountedAsThePrinterLaysThemOut_data();
+    void rowsOfPlainTextAreCountedAsThePrinterLaysThemOut();
     void longLinePrintsItsFirstLinesAndTheOthersWhole_data();
     void longLinePrintsItsFirstLinesAndTheOthersWhole();
     void pagesTooHighForThePaperAreAskedAbout_data();
@@ -618,11 +623,8 @@ void TestPrint::sheetsShowEveryLineOfEveryPerson() {
     const QTemporaryDir dir;
     const QString book = writeBook(dir, columns, persons);
     QVERIFY(!book.isEmpty());
-    const PdfPrint print(
-        [&](testing::TestApp& t, Window1& w) {
-            openBook(t, w, book);
-        },
-        peoplePerSheet, {.layout = layout});
+    const PdfPrint print([&](testing::TestApp& t, Window1& w) { openBook(t, w, book); }, peoplePerSheet,
+                         {.layout = layout});
     if (!print.toolsFound) {
         QSKIP("poppler-utils is not installed (scripts/setup installs it)");
     }
@@ -672,33 +674,48 @@ void TestPrint::sheetsShowEveryLineOfEveryPerson() {
 void TestPrint::rowsWiderThanThePaperWrapIntoTheLinesCounted_data() {
     QTest::addColumn<QPageLayout>("layout");
     QTest::addColumn<int>("columns");
+    QTest::addColumn<QString>("heading");
     QTest::addColumn<QString>("nameWidth"); // both column name lengths
-    QTest::addColumn<int>("lines");         // on each sheet: as many as the sheet has room for
-    // Every pair row wraps once: the name row and two lines for each pair row.
-    QTest::newRow("A5, 20 names long")
-        << QPageLayout(QPageSize(QPageSize::A5), QPageLayout::Portrait, QMarginsF()) << 39 << "20" << 39;
-    QTest::newRow("Letter, 35 names long")
-        << QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF()) << 57 << "35" << 57;
+    QTest::addColumn<int>("lines");         // on each sheet; 0 where the pages do not fit
+    const QPageLayout a5(QPageSize(QPageSize::A5), QPageLayout::Portrait, QMarginsF());
+    const QPageLayout a4(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF());
+    const QPageLayout letter(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF());
+    // The fullest pages that fit when every pair row wraps once: the name row and two lines for
+    // each pair row.
+    QTest::newRow("A5, 20 names long") << a5 << 39 << "Quiz"
+                                       << "20" << 39;
+    QTest::newRow("Letter, 35 names long") << letter << 57 << "Quiz"
+                                           << "35" << 57;
+    QTest::newRow("A5, accented names") << a5 << 39 << QStringLiteral("Ki\u1EC3m tra") << "20" << 39;
+    // Rows of exactly the frame's 75 characters, which letters from a wider face make wrap.
+    QTest::newRow("A4, accented names filling the rows")
+        << a4 << 113 << QStringLiteral("Ki\u1EC3m tra") << "28" << 0;
 }
 
 void TestPrint::rowsWiderThanThePaperWrapIntoTheLinesCounted() {
     QFETCH(QPageLayout, layout);
     QFETCH(int, columns);
+    QFETCH(QString, heading);
     QFETCH(QString, nameWidth);
     QFETCH(int, lines);
     const QTemporaryDir dir;
-    const QString book = writeBook(dir, columns, 2);
+    const QString book = writeBook(dir, columns, 2, heading);
     QVERIFY(!book.isEmpty());
-    const PdfPrint print(
-        [&](testing::TestApp& t, Window1& w) {
-            openBook(t, w, book, nameWidth);
-        },
-        "1", {.layout = layout});
+    const PdfPrint print([&](testing::TestApp& t, Window1& w) { openBook(t, w, book, nameWidth); }, "1",
+                         {.layout = layout});
     if (!print.toolsFound) {
         QSKIP("poppler-utils is not installed (scripts/setup installs it)");
     }
     QVERIFY(print.errors.empty());
-    // The fullest pages that fit, counted as they wrap: nothing to ask about.
+    QVERIFY(!print.highShown);
+    if (lines == 0) {
+        QCOMPARE(print.questions.size(), std::size_t(1));
+        QVERIFY2(print.questions.front().message.contains(
+                     QStringLiteral("as rows wider than the paper wrap onto more lines")),
+                 qPrintable(print.questions.front().message));
+        return;
+    }
+    // Counted as they wrap, the fullest pages that fit: nothing to ask about.
     QVERIFY(print.questions.empty());
     const std::vector<QStringList> people = personsIn(print.rows);
     const std::vector<PdfPrint::Sheet> sheets = print.sheets();
@@ -712,6 +729,61 @@ void TestPrint::rowsWiderThanThePaperWrapIntoTheLinesCounted() {
         QVERIFY(std::all_of(sheets[s].lines.begin(), sheets[s].lines.end(), [&](const PdfPrint::Line& line) {
             return line.right <= sheets[s].size.width() - 36 + 0.01;
         }));
+    }
+}
+
+void TestPrint::rowsOfPlainTextAreCountedAsThePrinterLaysThemOut_data() {
+    QTest::addColumn<int>("width"); // of the frame, in points
+    QTest::newRow("A5") << 348;
+    QTest::newRow("Letter") << 540;
+}
+
+void TestPrint::rowsOfPlainTextAreCountedAsThePrinterLaysThemOut() {
+    QFETCH(int, width);
+    const int kRows = qEnvironmentVariableIntValue("TOLVANE_ROWS_TO_LAY_OUT") > 0
+                          ? qEnvironmentVariableIntValue("TOLVANE_ROWS_TO_LAY_OUT")
+                          : 5000;
+    auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    const platform::QtPrinterSurface surface(printer, platform::RefusedJobReason);
+    QFont font(QStringLiteral("Courier"));
+    font.setPointSizeF(12);
+    const double characterWidth = surface.CharacterWidth(font);
+    const std::int64_t perLine = gradesheets::CharactersPerLine(width, characterWidth);
+    const QString notLast = surface.CharactersReachingPast(font, width - double(perLine) * characterWidth);
+    // Rows of words, blanks and every other printable character, some words about a line long.
+    std::uint32_t seed = 12345;
+    const auto random = [&seed](std::uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    const QStringList words{"a",   "Quiz", "9/10",   "x-y", "Lab-report", "1234567",
+                            "1.5", "-5",   "Mc'Don", "(b)", "_",          "a_"};
+    for (int i = 0; i < kRows; ++i) {
+        QString row;
+        const int length = random(4) == 0 ? int(random(300)) : int(perLine) - 5 + int(random(20));
+        while (row.size() < length) {
+            switch (random(4)) {
+            case 0:
+                row += QString(1 + random(3), u' ');
+                break;
+            case 1:
+                row += QChar(u'!' + random(94)); // any printable character but the blank
+                break;
+            case 2:
+                row += words.at(random(words.size()));
+                break;
+            default:
+                row += QString(1 + random(2 * perLine), QChar(u'a' + random(26)));
+            }
+        }
+        const std::optional<std::int64_t> counted = gradesheets::PlainRowLines(row, perLine, notLast);
+        QVERIFY(counted);
+        const std::int64_t laidOut = surface.LinesOf(row, font, width, 1000);
+        QVERIFY2(
+            *counted == laidOut,
+            qPrintable(
+                QStringLiteral("%1 lines counted, %2 laid out: \"%3\"").arg(*counted).arg(laidOut).arg(row)));
     }
 }
 

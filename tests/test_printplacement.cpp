@@ -14,9 +14,9 @@ using gradesheets::CharactersPerLine;
 using gradesheets::FrameForSheet;
 using gradesheets::LinesPerPerson;
 using gradesheets::PagesFitFrame;
+using gradesheets::PlainRowLines;
 using gradesheets::PrintFrame;
 using gradesheets::TallestPage;
-using gradesheets::WrappedLines;
 
 class TestPrintPlacement : public QObject {
     Q_OBJECT
@@ -222,45 +222,80 @@ void TestPrintPlacement::pagesFitTheFrameAsTheWarningReckons() {
 void TestPrintPlacement::rowsWrapAtBlanksOrWhereAWordIsTooLong_data() {
     QTest::addColumn<QString>("row");
     QTest::addColumn<qint64>("perLine");
-    QTest::addColumn<qint64>("lines");
-    QTest::newRow("empty") << "" << qint64(10) << qint64(1);
-    QTest::newRow("exactly a line") << "abcde fghi" << qint64(10) << qint64(1);
-    QTest::newRow("one over: the last word moves") << "abcde fghij" << qint64(10) << qint64(2);
-    QTest::newRow("blanks at a line's end take no room") << "abcdefghij     " << qint64(10) << qint64(1);
-    QTest::newRow("blanks before a moved word stay behind") << "abcdefgh   ij" << qint64(10) << qint64(2);
-    QTest::newRow("leading blanks keep their line") << "     abcdefgh" << qint64(10) << qint64(2);
-    QTest::newRow("a long word is broken anywhere") << "abcdefghijklmnopqrstuvw" << qint64(10) << qint64(3);
+    QTest::addColumn<qint64>("lines");         // -1 where the row is left to the printer
+    QTest::addColumn<QString>("reachingPast"); // characters that cannot end a full line
+    QTest::newRow("empty") << "" << qint64(10) << qint64(1) << QString();
+    QTest::newRow("exactly a line") << "abcde fghi" << qint64(10) << qint64(1) << QString();
+    QTest::newRow("one over: the last word moves") << "abcde fghij" << qint64(10) << qint64(2) << QString();
+    QTest::newRow("blanks at a line's end take no room")
+        << "abcdefghij     " << qint64(10) << qint64(1) << QString();
+    QTest::newRow("blanks before a moved word stay behind")
+        << "abcdefgh   ij" << qint64(10) << qint64(2) << QString();
+    QTest::newRow("leading blanks make no line of their own")
+        << "     abcdefgh" << qint64(10) << qint64(2) << QString();
+    QTest::newRow("a long word is broken anywhere")
+        << "abcdefghijklmnopqrstuvw" << qint64(10) << qint64(3) << QString();
     QTest::newRow("a long word starts a line of its own")
-        << "ab abcdefghijklmnopqrst" << qint64(10) << qint64(3);
+        << "ab abcdefghijklmnopqrst" << qint64(10) << qint64(3) << QString();
     QTest::newRow("after a broken word, the next fits its end")
-        << "abcdefghijklm xyz" << qint64(10) << qint64(2);
-    QTest::newRow("a pair row on A5")
-        << QString(20, u'a') + QString(30, u' ') + QStringLiteral("Quiz 40") + "   9" << qint64(48)
-        << qint64(2);
-    QTest::newRow("characters beyond 16 bits count twice")
-        << QStringLiteral("\U0001D400").repeated(10) << qint64(10) << qint64(2);
-    QTest::newRow("no room: a character a line") << "abc" << qint64(0) << qint64(3);
+        << "abcdefghijklm xyz" << qint64(10) << qint64(2) << QString();
+    // Punctuation lets a line end too, before a word then broken anywhere.
+    QTest::newRow("after a hyphen") << "x-" + QString(100, u'b') << qint64(75) << qint64(3) << QString();
+    QTest::newRow("after a slash") << "Quiz/" + QString(80, u'c') << qint64(75) << qint64(3) << QString();
+    QTest::newRow("after a question mark")
+        << "what?" + QString(100, u'x') << qint64(75) << qint64(3) << QString();
+    // A glyph reaching past the end of a full line: the line's first piece keeps it where blanks
+    // follow; put after other text, or at the row's end, it goes onto the next line.
+    QTest::newRow("reaching past, blanks after it") << "abcdefghi_ x" << qint64(10) << qint64(2) << "_";
+    QTest::newRow("reaching past at the row's end") << "abcdefghi_" << qint64(10) << qint64(2) << "_";
+    QTest::newRow("reaching past after other text") << "ab cdefgh_ " << qint64(10) << qint64(2) << "_";
+    QTest::newRow("reaching past with room to spare") << "abcdefgh_" << qint64(10) << qint64(1) << "_";
+    QTest::newRow("no room: a character a line") << "abc" << qint64(0) << qint64(3) << QString();
+    // Other characters may be drawn wider, or break lines of their own.
+    QTest::newRow("a letter with a mark")
+        << QStringLiteral("Ki\u1EC3m tra") << qint64(75) << qint64(-1) << QString();
+    QTest::newRow("a tab") << "a\tb" << qint64(75) << qint64(-1) << QString();
+    QTest::newRow("a line separator")
+        << QStringLiteral("Ann\u2028Smith") << qint64(75) << qint64(-1) << QString();
+    QTest::newRow("longer than looked at") << QString(4097, u'a') << qint64(75) << qint64(-1) << QString();
 }
 
 void TestPrintPlacement::rowsWrapAtBlanksOrWhereAWordIsTooLong() {
     QFETCH(QString, row);
     QFETCH(qint64, perLine);
     QFETCH(qint64, lines);
-    QCOMPARE(WrappedLines(row, perLine), lines);
+    QFETCH(QString, reachingPast);
+    QCOMPARE(PlainRowLines(row, perLine, reachingPast).value_or(-1), lines);
 }
 
 void TestPrintPlacement::tallestPageCountsItsWrappedLines() {
     const QString ff(platform::kFormFeed);
-    const QStringList rows{"Ann", "short", ff, "Bob", "a row that wraps once", "", ff, "Cy", "x", "y", ff};
+    const QStringList rows{
+        "Ann", "short", ff,  "Bob", "a row that wraps once", "", ff, "Cy is a name that wraps", "x", ff,
+        "Di",  "y",     "z", ff};
     const auto row = [&](qsizetype i) { return rows.at(i); };
-    // Bob's page: 1 + 2 + 1 lines, against Cy's three that do not wrap.
-    const gradesheets::PageHeight wrapped = TallestPage(rows.size(), row, 12);
+    const auto linesOf = [](qsizetype perLine) {
+        return [perLine](const QString& text, std::int64_t cap) {
+            return std::min(PlainRowLines(text, perLine).value_or(1), cap);
+        };
+    };
+    // Bob's page and Cy's take 4 lines; Bob's wraps a grade row, Cy's only its name.
+    const gradesheets::PageHeight wrapped = TallestPage(rows.size(), row, linesOf(12), 61);
     QCOMPARE(wrapped.lines, qint64(4));
-    QVERIFY(wrapped.wraps);
-    const gradesheets::PageHeight wide = TallestPage(rows.size(), row, 40);
+    QVERIFY(wrapped.wraps && wrapped.gradeRowsWrap && !wrapped.beyondCap);
+    const QStringList nameOnly{"Cy is a name that wraps", "x", ff, "Di", "y", ff};
+    const gradesheets::PageHeight name = TallestPage(
+        nameOnly.size(), [&](qsizetype i) { return nameOnly.at(i); }, linesOf(12), 61);
+    QCOMPARE(name.lines, qint64(3));
+    QVERIFY(name.wraps && !name.gradeRowsWrap);
+    const gradesheets::PageHeight wide = TallestPage(rows.size(), row, linesOf(40), 61);
     QCOMPARE(wide.lines, qint64(3));
     QVERIFY(!wide.wraps);
-    QCOMPARE(TallestPage(0, row, 40).lines, qint64(0));
+    // A row that alone fills the cap is counted no further.
+    const gradesheets::PageHeight capped = TallestPage(rows.size(), row, linesOf(1), 5);
+    QCOMPARE(capped.lines, qint64(3 + 5 + 1)); // Bob, a row, the empty row
+    QVERIFY(capped.beyondCap);
+    QCOMPARE(TallestPage(0, row, linesOf(40), 61).lines, qint64(0));
 }
 
 void TestPrintPlacement::lineHoldsTheCharactersThatFitItsWidth() {

@@ -3,9 +3,11 @@
 #include "platform/textops.h"
 
 #include <QStringList>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace gradesheets {
 
@@ -55,45 +57,99 @@ std::int64_t CharactersPerLine(std::int64_t width, double characterWidth) {
         1, platform::CutToInt64(std::floor(double(width) / characterWidth + kRoundingSlack)));
 }
 
-std::int64_t WrappedLines(QStringView row, std::int64_t charactersPerLine) {
+std::optional<std::int64_t> PlainRowLines(QStringView row, std::int64_t charactersPerLine,
+                                          QStringView notLastOnAFullLine) {
+    // Longer rows are names pasted whole: the printer's own layout counts their lines, up to a cap.
+    constexpr qsizetype kLongestLookedAt = 4096;
+    if (row.size() > kLongestLookedAt ||
+        !std::all_of(row.begin(), row.end(), [](QChar c) { return c >= u' ' && c <= u'~'; })) {
+        return std::nullopt;
+    }
     const qsizetype perLine = qsizetype(std::clamp<std::int64_t>(charactersPerLine, 1, row.size() + 1));
+    const auto endOfText = [row](qsizetype end) { // blanks at a line's end take no room
+        while (end > 0 && row[end - 1] == u' ') {
+            --end;
+        }
+        return end;
+    };
+    // The places a line may start: where the line breaking rules allow, and, as the text layout
+    // also breaks there, after any blank.
+    std::vector<qsizetype> breaks;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Line, row.data(), row.size());
+    for (qsizetype at = finder.toNextBoundary(); at > 0 && at < row.size(); at = finder.toNextBoundary()) {
+        breaks.push_back(at);
+    }
+    for (qsizetype at = 1; at < row.size(); ++at) {
+        if (row[at - 1] == u' ' && row[at] != u' ') {
+            breaks.push_back(at);
+        }
+    }
+    std::sort(breaks.begin(), breaks.end());
+    breaks.erase(std::unique(breaks.begin(), breaks.end()), breaks.end());
+    breaks.push_back(row.size());
+    const auto reachesPast = [&](qsizetype textEnd) { return notLastOnAFullLine.contains(row[textEnd - 1]); };
+    // The pieces between breaks go onto the line one by one, as long as they fit.
     std::int64_t lines = 1;
-    // Each line is found from its start, looking back from where it would be full for the last
-    // blank, so a row of megabytes costs about a look at each line's end.
-    for (qsizetype start = 0; row.size() - start > perLine; ++lines) {
-        // A blank right after a full line ends it too; blanks at the row's start make a line.
-        const qsizetype blank = row.sliced(start, perLine + 1).lastIndexOf(u' ');
-        if (blank < 0) {
-            start += perLine; // a word longer than a line is broken anywhere
-            continue;
+    qsizetype lineStart = 0;
+    bool lineHasText = false;
+    qsizetype pieceStart = 0;
+    for (const qsizetype pieceEnd : breaks) {
+        const qsizetype textEnd = endOfText(pieceEnd);
+        const qsizetype begin = std::exchange(pieceStart, pieceEnd);
+        if (textEnd <= begin) {
+            continue; // blanks at the row's start, which stay with what follows them
         }
-        start += blank;
-        while (start < row.size() && row[start] == u' ') {
-            ++start; // blanks at a line's end take no room
+        if (lineHasText) {
+            // Put after text, a piece fits only with its glyphs, all of them, within the line.
+            const qsizetype need = textEnd - lineStart;
+            if (need < perLine || (need == perLine && !reachesPast(textEnd))) {
+                continue;
+            }
+            ++lines;
+            lineStart = begin;
         }
-        if (start == row.size()) {
-            break;
+        // A line's first piece is taken whole if it is no wider than the line, its last glyph
+        // reaching past only where blanks follow it. A longer one is broken wherever the line is
+        // full.
+        for (;;) {
+            const qsizetype need = textEnd - lineStart;
+            if (need < perLine || (need == perLine && (textEnd < pieceEnd || !reachesPast(textEnd)))) {
+                break;
+            }
+            lineStart += reachesPast(lineStart + perLine) && perLine > 1 ? perLine - 1 : perLine;
+            ++lines;
         }
+        lineHasText = true;
     }
     return lines;
 }
 
 PageHeight TallestPage(qsizetype rowCount, const std::function<QString(qsizetype)>& rowText,
-                       std::int64_t charactersPerLine) {
+                       const std::function<std::int64_t(const QString&, std::int64_t)>& linesOf,
+                       std::int64_t cap) {
     PageHeight tallest;
     PageHeight page;
+    bool nameRow = true;
     for (qsizetype i = 0; i < rowCount; ++i) {
         const QString row = rowText(i);
         if (row == platform::kFormFeed) {
-            if (page.lines > tallest.lines || (page.lines == tallest.lines && page.wraps)) {
+            if (page.lines > tallest.lines) {
                 tallest = page;
+            } else if (page.lines == tallest.lines) { // what any of the tallest pages does
+                tallest.wraps = tallest.wraps || page.wraps;
+                tallest.gradeRowsWrap = tallest.gradeRowsWrap || page.gradeRowsWrap;
+                tallest.beyondCap = tallest.beyondCap || page.beyondCap;
             }
             page = {};
+            nameRow = true;
             continue;
         }
-        const std::int64_t lines = WrappedLines(row, charactersPerLine);
+        const std::int64_t lines = linesOf(row, cap);
         page.lines += lines;
         page.wraps = page.wraps || lines > 1;
+        page.gradeRowsWrap = page.gradeRowsWrap || (lines > 1 && !nameRow);
+        page.beyondCap = page.beyondCap || lines >= cap;
+        nameRow = false;
     }
     return tallest;
 }
@@ -113,8 +169,9 @@ QString PagesDoNotFitQuestion(double peoplePerSheet, const PageHeight& tallest, 
         (shared
              ? QStringLiteral("With \"People printed per page:\" at %1").arg(QString::number(peoplePerSheet))
              : QStringLiteral("With one person printed per page")) +
-        QStringLiteral(", each person has room for %1 on this paper, but each page has %2")
-            .arg(lines(LinesPerPerson(peoplePerSheet, frame)), lines(tallest.lines));
+        QStringLiteral(", each person has room for %1 on this paper, but each page has %2%3")
+            .arg(lines(LinesPerPerson(peoplePerSheet, frame)),
+                 tallest.beyondCap ? QStringLiteral("at least ") : QString(), lines(tallest.lines));
     if (tallest.wraps) {
         message += QStringLiteral(", as rows wider than the paper wrap onto more lines");
     }
@@ -124,7 +181,8 @@ QString PagesDoNotFitQuestion(double peoplePerSheet, const PageHeight& tallest, 
     if (shared) {
         remedies << QStringLiteral("fewer people per page");
     }
-    if (tallest.wraps) {
+    // Only the grade rows grow with the column names.
+    if (tallest.gradeRowsWrap) {
         remedies << QStringLiteral("shorter \"Column name lengths:\"");
     }
     remedies << QStringLiteral("larger paper");

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace gradesheets {
 
@@ -39,19 +40,26 @@ std::int64_t LinesPerPerson(double peoplePerSheet, const PrintFrame& frame);
 // width points wide; at least 1.
 std::int64_t CharactersPerLine(std::int64_t width, double characterWidth);
 
-// The lines a row takes when wrapped to lines of charactersPerLine characters: at blanks where it
-// can be, anywhere in a word longer than a line, and blanks at the end of a line take no room.
-// Printing may find more places to break a line, never fewer, so it needs no more lines. A
-// character is a UTF-16 unit, so one beyond them counts twice, as a fallback face draws it wider.
-std::int64_t WrappedLines(QStringView row, std::int64_t charactersPerLine);
+// The lines a row of printable ASCII takes when a text layout wraps it to lines of
+// charactersPerLine characters of a fixed-pitch face: where the line breaking rules allow a break
+// or after a blank, anywhere in a word longer than a line, and blanks at the end of a line take no
+// room. A line holding charactersPerLine characters cannot end with one of notLastOnAFullLine,
+// whose glyph reaches past the line's end, unless blanks follow it there. Nothing for any other row, whose characters may come
+// from wider faces, nor for one too long to look at here.
+std::optional<std::int64_t> PlainRowLines(QStringView row, std::int64_t charactersPerLine,
+                                          QStringView notLastOnAFullLine = {});
 
-// The tallest of the pages in a list of rows, where each page ends with its form-feed row.
+// The tallest of the pages in a list of rows, where each page ends with its form-feed row and
+// begins with its name row; linesOf gives a row's lines, counting no further than cap.
 struct PageHeight {
-    std::int64_t lines = 0; // its rows' lines, wrapped as above
-    bool wraps = false;     // some row of it takes more than one line
+    std::int64_t lines = 0;     // its rows' lines
+    bool wraps = false;         // some row of it takes more than one line
+    bool gradeRowsWrap = false; // some row after its name row does
+    bool beyondCap = false;     // some row took cap lines or more: lines is the least it has
 };
 PageHeight TallestPage(qsizetype rowCount, const std::function<QString(qsizetype)>& rowText,
-                       std::int64_t charactersPerLine);
+                       const std::function<std::int64_t(const QString&, std::int64_t)>& linesOf,
+                       std::int64_t cap);
 
 // What the question before printing pages that need more room than the frame gives says of them.
 QString PagesDoNotFitQuestion(double peoplePerSheet, const PageHeight& tallest, const PrintFrame& frame);

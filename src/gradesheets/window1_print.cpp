@@ -12,6 +12,15 @@
 #include <QTextEdit>
 
 namespace gradesheets {
+namespace {
+
+// A row as the staging area gives it back to be drawn: a line separator ends a paragraph there,
+// and a no-break space is a blank.
+QString staged(QString row) {
+    return row.replace(QChar::LineSeparator, u'\n').replace(QChar::Nbsp, u' ');
+}
+
+} // namespace
 
 void Window1::PushButtonPrint_Pressed(QPushButton*) {
     const std::unique_ptr<platform::PrinterSetup> setup = app_.services().printing.newPrinterSetup();
@@ -41,9 +50,21 @@ void Window1::PushButtonPrint_Pressed(QPushButton*) {
     const double asked = peoplePerSheet();
     const platform::ListBox* output = ListBox2();
     if (output->RowCount() > 0 && !pagesTooHigh(half(nxmax), asked)) {
+        const double characterWidth = surface->CharacterWidth(font);
+        const std::int64_t perLine = CharactersPerLine(frame.width, characterWidth);
+        const QString notLast =
+            surface->CharactersReachingPast(font, double(frame.width) - double(perLine) * characterWidth);
+        // A row that alone takes more lines than a sheet holds need not be counted further.
+        const std::int64_t cap = frame.band / BlockPlacement::kLineHeight + 1;
         const PageHeight tallest = TallestPage(
             output->RowCount(), [output](qsizetype i) { return output->CellTextAt(i, 0); },
-            CharactersPerLine(frame.width, surface->CharacterWidth(font)));
+            [&](const QString& row, std::int64_t most) {
+                if (const std::optional<std::int64_t> lines = PlainRowLines(row, perLine, notLast)) {
+                    return *lines;
+                }
+                return surface->LinesOf(staged(row), font, frame.width, most);
+            },
+            cap);
         if (!PagesFitFrame(asked, tallest.lines, frame) &&
             !app_.services().dialogs.askToProceed(this, QStringLiteral("Pages do not fit the paper"),
                                                   PagesDoNotFitQuestion(asked, tallest, frame),

@@ -29,6 +29,15 @@ public:
     // How wide a character of a fixed-pitch font is drawn, in points.
     virtual double CharacterWidth(const QFont& font) const = 0;
 
+    // The printable ASCII characters whose glyph in font reaches more than points past its
+    // advance to the right.
+    virtual QString CharactersReachingPast(const QFont& font, double points) const = 0;
+
+    // The lines DrawBlock takes for text in a frame width points wide, counted no further than
+    // cap; as cheap as laying out about that many lines.
+    virtual std::int64_t LinesOf(const QString& text, const QFont& font, std::int64_t width,
+                                 std::int64_t cap) const = 0;
+
     // The size of the job's sheets in points, as they lie: a landscape sheet is wider than high.
     virtual QSizeF SheetSize() const = 0;
 

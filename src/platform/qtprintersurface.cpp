@@ -105,6 +105,29 @@ std::unique_ptr<QTextLayout> layOutStart(QStringView paragraph, const QFont& fon
     }
 }
 
+// Lays out the paragraphs of a plain text, form feeds left out, as a block is drawn: in lines
+// lineWidth device units wide, at most maxLines of them, an empty paragraph taking one. Calls f
+// with each paragraph's layout, the line it starts on and how many of its lines are used; returns
+// the lines used.
+template <class F>
+qsizetype layOutLines(const QString& text, const QFont& font, QPaintDevice* device, qreal lineWidth,
+                      qsizetype maxLines, F&& f) {
+    const QFontMetricsF metrics(font, device);
+    const qsizetype charactersPerLine =
+        qsizetype(lineWidth / std::max<qreal>(metrics.averageCharWidth(), 1)) + 1;
+    qsizetype used = 0;
+    forEachParagraph(QString(text).remove(kFormFeed), [&](QStringView paragraph) {
+        const qsizetype room = maxLines - used;
+        const std::unique_ptr<QTextLayout> layout =
+            layOutStart(paragraph, font, device, lineWidth, room, 2 * (room + 2) * charactersPerLine + 64);
+        const qsizetype taken = std::min<qsizetype>(layout->lineCount(), room);
+        f(*layout, used, taken);
+        used += std::max<qsizetype>(taken, 1);
+        return used < maxLines;
+    });
+    return used;
+}
+
 // Whether the printer dialog passed a page range on to CUPS as a job option, which Qt's
 // Unix dialog does for its free-form "Pages" field; the options are a list of names and values.
 bool rangeLeftToPrintSystem(const QPrinter& printer) {
@@ -182,10 +205,30 @@ QSizeF QtPrinterSurface::SheetSize() const {
     return printer_->pageLayout().fullRect(QPageLayout::Point).size();
 }
 
+std::int64_t QtPrinterSurface::LinesOf(const QString& text, const QFont& font, std::int64_t width,
+                                       std::int64_t cap) const {
+    const qreal scale = printer_->resolution() / 72.0;
+    return layOutLines(text, font, printer_.get(), qreal(width) * scale,
+                       qsizetype(std::max<std::int64_t>(cap, 1)),
+                       [](const QTextLayout&, qsizetype, qsizetype) {});
+}
+
 double QtPrinterSurface::CharacterWidth(const QFont& font) const {
     // The writer of a PDF file takes the printer's resolution, so both draw the face alike.
     return QFontMetricsF(font, printer_.get()).horizontalAdvance(QLatin1Char('0')) * 72.0 /
            printer_->resolution();
+}
+
+QString QtPrinterSurface::CharactersReachingPast(const QFont& font, double points) const {
+    const QFontMetricsF metrics(font, printer_.get());
+    const qreal limit = points * printer_->resolution() / 72.0;
+    QString reaching;
+    for (char16_t c = u'!'; c <= u'~'; ++c) {
+        if (-metrics.rightBearing(QChar(c)) > limit) {
+            reaching += QChar(c);
+        }
+    }
+    return reaching;
 }
 
 QString QtPrinterSurface::printerName() const {
@@ -318,26 +361,18 @@ void QtPrinterSurface::draw(const Block& block) {
     const QFontMetricsF metrics(font, device_);
     const qreal baseline = pitch - std::min(metrics.descent(), pitch);
     const qreal lineWidth = qreal(block.width) * scale;
-    const qsizetype charactersPerLine =
-        qsizetype(lineWidth / std::max<qreal>(metrics.averageCharWidth(), 1)) + 1;
 
     painter_.save();
     painter_.setPen(Qt::black);
     painter_.translate(qreal(block.left) * scale, qreal(block.top) * scale);
-    qsizetype used = 0;
-    forEachParagraph(QString(block.text).remove(kFormFeed), [&](QStringView paragraph) {
-        const qsizetype room = lines - used;
-        const std::unique_ptr<QTextLayout> layout =
-            layOutStart(paragraph, font, device_, lineWidth, room, 2 * (room + 2) * charactersPerLine + 64);
-        const qsizetype drawn = std::min<qsizetype>(layout->lineCount(), room);
-        for (int i = 0; i < drawn; ++i) {
-            QTextLine line = layout->lineAt(i);
-            line.setPosition(QPointF(0, qreal(used + i) * pitch + baseline - line.ascent()));
-            line.draw(&painter_, QPointF());
-        }
-        used += std::max<qsizetype>(drawn, 1);
-        return used < lines;
-    });
+    layOutLines(block.text, font, device_, lineWidth, lines,
+                [&](const QTextLayout& layout, qsizetype first, qsizetype taken) {
+                    for (int i = 0; i < taken; ++i) {
+                        QTextLine line = layout.lineAt(i);
+                        line.setPosition(QPointF(0, qreal(first + i) * pitch + baseline - line.ascent()));
+                        line.draw(&painter_, QPointF());
+                    }
+                });
     painter_.restore();
 }
 

@@ -32,6 +32,9 @@ public:
     void DrawBlock(const QString& text, const QFont& font, std::int64_t left, std::int64_t top,
                    std::int64_t width, std::int64_t height) override;
     double CharacterWidth(const QFont& font) const override;
+    QString CharactersReachingPast(const QFont& font, double points) const override;
+    std::int64_t LinesOf(const QString& text, const QFont& font, std::int64_t width,
+                         std::int64_t cap) const override;
     QSizeF SheetSize() const override;
     void NextPage() override;
     void EndJob() override;

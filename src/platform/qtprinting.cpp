@@ -110,7 +110,11 @@ public:
     QString Settings() const override { return layoutText(printer_->pageLayout()); }
 
     void setSettings(const QString& settings) override {
-        const std::optional<QPageLayout> layout = layoutFromText(settings);
+        std::optional<QPageLayout> layout = layoutFromText(settings);
+        if (layout) {
+            // The printer takes the layout's mode too, and must stay full-page.
+            layout->setMode(QPageLayout::FullPageMode);
+        }
         if (!layout || printer_->setPageLayout(*layout)) {
             return;
         }

@@ -1,5 +1,6 @@
 #include "support/recordingprinting.h"
 
+#include "gradesheets/printplacement.h"
 #include "platform/exceptions.h"
 
 #include <QCursor>
@@ -33,6 +34,15 @@ public:
 
     // Courier's advance: three fifths of its size.
     double CharacterWidth(const QFont& font) const override { return 0.6 * font.pointSizeF(); }
+
+    QString CharactersReachingPast(const QFont&, double) const override { return {}; }
+
+    // Rows of printable ASCII as the program counts them; any other a line.
+    std::int64_t LinesOf(const QString& text, const QFont& font, std::int64_t width,
+                         std::int64_t cap) const override {
+        const std::int64_t perLine = gradesheets::CharactersPerLine(width, CharacterWidth(font));
+        return std::min(gradesheets::PlainRowLines(text, perLine).value_or(1), cap);
+    }
 
     QSizeF SheetSize() const override { return printing_.sheetSize; }
 
