@@ -39,6 +39,7 @@ private slots:
     void rowsWrapAtBlanksOrWhereAWordIsTooLong();
     void tallestPageCountsItsWrappedLines();
     void lineHoldsTheCharactersThatFitItsWidth();
+    void questionSaysAPageIsAtLeastWhatWasCounted();
 };
 
 namespace {
@@ -304,6 +305,18 @@ void TestPrintPlacement::lineHoldsTheCharactersThatFitItsWidth() {
     QCOMPARE(CharactersPerLine(348, 7.2), qint64(48));
     QCOMPARE(CharactersPerLine(5, 7.2), qint64(1));
     QCOMPARE(CharactersPerLine(540, 0), qint64(540));
+}
+
+void TestPrintPlacement::questionSaysAPageIsAtLeastWhatWasCounted() {
+    // A name row of megabytes is counted only as far as a sheet could show.
+    const QString question = gradesheets::PagesDoNotFitQuestion(
+        2, {.lines = 64, .wraps = true, .gradeRowsWrap = false, .beyondCap = true}, PrintFrame{});
+    QCOMPARE(question,
+             QStringLiteral("With \"People printed per page:\" at 2, each person has room for 28 lines on "
+                            "this paper, but each page has at least 64 lines, as rows wider than the "
+                            "paper wrap onto more lines. Lines would be cut off or printed over the next "
+                            "person's page. Fewer people per page or larger paper would help.\n\nPrint "
+                            "anyway?"));
 }
 
 QTEST_MAIN(TestPrintPlacement)
