@@ -280,6 +280,9 @@ private slots:
     void sheetsShowEveryLineOfEveryPerson();
     void rowsWiderThanThePaperWrapIntoTheLinesCounted_data();
     void rowsWiderThanThePaperWrapIntoTheLinesCounted();
+    void rowsAreCountedAsTheStagingAreaGivesThemBack();
+    void rowsThatTheStagingAreaBreaksAreCountedAsDrawn_data();
+    void rowsThatTheStagingAreaBreaksAreCountedAsDrawn();
     void rowsOfPlainTextAreCountedAsThePrinterLaysThemOut_data();
     void rowsOfPlainTextAreCountedAsThePrinterLaysThemOut();
     void longLinePrintsItsFirstLinesAndTheOthersWhole_data();
@@ -730,6 +733,58 @@ void TestPrint::rowsWiderThanThePaperWrapIntoTheLinesCounted() {
             return line.right <= sheets[s].size.width() - 36 + 0.01;
         }));
     }
+}
+
+void TestPrint::rowsAreCountedAsTheStagingAreaGivesThemBack() {
+    // Every character of the Basic Multilingual Plane, and a carriage return with a line feed.
+    QTextEdit area;
+    area.document()->setPageSize(QSizeF(0, 0)); // as the staging area: never laid out
+    QStringList texts{QStringLiteral("ab\r\ncd")};
+    for (char32_t c = 1; c < 0x10000; ++c) {
+        if (!QChar::isSurrogate(c)) {
+            texts << QStringLiteral("ab") + QChar(c) + QStringLiteral("cd");
+        }
+    }
+    for (const QString& text : texts) {
+        area.clear();
+        area.insertPlainText(text);
+        const QString back = area.toPlainText();
+        if (platform::TextAreaRoundTrip(text) != back) {
+            QFAIL(qPrintable(QStringLiteral("U+%1 comes back as \"%2\"")
+                                 .arg(text.at(2).unicode(), 4, 16, QLatin1Char('0'))
+                                 .arg(back.toHtmlEscaped())));
+        }
+    }
+}
+
+void TestPrint::rowsThatTheStagingAreaBreaksAreCountedAsDrawn_data() {
+    QTest::addColumn<QString>("separator"); // between the eleven parts of a name
+    QTest::newRow("line separator") << QString(QChar::LineSeparator);
+    QTest::newRow("paragraph separator") << QString(QChar::ParagraphSeparator);
+    QTest::newRow("carriage return") << "\r";
+    QTest::newRow("beginning of a frame") << QString(QChar(0xFDD0));
+    QTest::newRow("end of a frame") << QString(QChar(0xFDD1));
+}
+
+void TestPrint::rowsThatTheStagingAreaBreaksAreCountedAsDrawn() {
+    QFETCH(QString, separator);
+    QStringList parts;
+    for (int i = 0; i < 11; ++i) {
+        parts << QStringLiteral("N%1").arg(i);
+    }
+    QStringList rows{parts.join(separator)};
+    for (int i = 1; i <= 56; ++i) {
+        rows << QStringLiteral("Row %1").arg(i, 2, 10, QLatin1Char('0'));
+    }
+    rows << kFormFeed;
+    // The name takes eleven lines, so the page has 67, not the 57 an A4 sheet has room for.
+    const PdfPrint print(
+        [&](testing::TestApp&, Window1& w) { w.ListBox2()->setRows(rows); }, "1",
+        {.layout = QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF())});
+    QVERIFY(print.errors.empty());
+    QCOMPARE(print.questions.size(), std::size_t(1));
+    QVERIFY2(print.questions.front().message.contains(QStringLiteral("but each page has 67 lines")),
+             qPrintable(print.questions.front().message));
 }
 
 void TestPrint::rowsOfPlainTextAreCountedAsThePrinterLaysThemOut_data() {

@@ -250,6 +250,10 @@ void TestPrintPlacement::rowsWrapAtBlanksOrWhereAWordIsTooLong_data() {
     QTest::newRow("reaching past, blanks after it") << "abcdefghi_ x" << qint64(10) << qint64(2) << "_";
     QTest::newRow("reaching past at the row's end") << "abcdefghi_" << qint64(10) << qint64(2) << "_";
     QTest::newRow("reaching past after other text") << "ab cdefgh_ " << qint64(10) << qint64(2) << "_";
+    QTest::newRow("reaching past where a word is broken")
+        << "abcdefghi_abcdefghij" << qint64(10) << qint64(3) << "_";
+    QTest::newRow("reaching past, blanks after it, more to come")
+        << "abcdefghi_ abcdefghi" << qint64(10) << qint64(2) << "_";
     QTest::newRow("reaching past with room to spare") << "abcdefgh_" << qint64(10) << qint64(1) << "_";
     QTest::newRow("no room: a character a line") << "abc" << qint64(0) << qint64(3) << QString();
     // Other characters may be drawn wider, or break lines of their own.

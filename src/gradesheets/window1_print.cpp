@@ -7,20 +7,12 @@
 #include "platform/printing.h"
 #include "platform/textops.h"
 
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QTextDocument>
 #include <QTextEdit>
 
 namespace gradesheets {
-namespace {
-
-// A row as the staging area gives it back to be drawn: a line separator ends a paragraph there,
-// and a no-break space is a blank.
-QString staged(QString row) {
-    return row.replace(QChar::LineSeparator, u'\n').replace(QChar::Nbsp, u' ');
-}
-
-} // namespace
 
 void Window1::PushButtonPrint_Pressed(QPushButton*) {
     const std::unique_ptr<platform::PrinterSetup> setup = app_.services().printing.newPrinterSetup();
@@ -50,6 +42,8 @@ void Window1::PushButtonPrint_Pressed(QPushButton*) {
     const double asked = peoplePerSheet();
     const platform::ListBox* output = ListBox2();
     if (output->RowCount() > 0 && !pagesTooHigh(half(nxmax), asked)) {
+        // Plain rows are counted by characters where each takes the same room.
+        const bool fixedPitch = QFontInfo(font).fixedPitch();
         const double characterWidth = surface->CharacterWidth(font);
         const std::int64_t perLine = CharactersPerLine(frame.width, characterWidth);
         const QString notLast =
@@ -59,10 +53,11 @@ void Window1::PushButtonPrint_Pressed(QPushButton*) {
         const PageHeight tallest = TallestPage(
             output->RowCount(), [output](qsizetype i) { return output->CellTextAt(i, 0); },
             [&](const QString& row, std::int64_t most) {
-                if (const std::optional<std::int64_t> lines = PlainRowLines(row, perLine, notLast)) {
+                if (const std::optional<std::int64_t> lines =
+                        fixedPitch ? PlainRowLines(row, perLine, notLast) : std::nullopt) {
                     return *lines;
                 }
-                return surface->LinesOf(staged(row), font, frame.width, most);
+                return surface->LinesOf(platform::TextAreaRoundTrip(row), font, frame.width, most);
             },
             cap);
         if (!PagesFitFrame(asked, tallest.lines, frame) &&

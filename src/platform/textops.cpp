@@ -174,4 +174,16 @@ QString EndOfLineWindows() {
     return QStringLiteral("\r\n");
 }
 
+QString TextAreaRoundTrip(QString text) {
+    constexpr QChar kBeginningOfFrame(0xFDD0);
+    constexpr QChar kEndOfFrame(0xFDD1);
+    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+        .replace(u'\r', u'\n')
+        .replace(QChar::ParagraphSeparator, u'\n')
+        .replace(QChar::LineSeparator, u'\n')
+        .replace(kBeginningOfFrame, u'\n')
+        .replace(kEndOfFrame, u'\n')
+        .replace(QChar::Nbsp, u' ');
+}
+
 } // namespace platform

@@ -46,6 +46,12 @@ QString CharacterFromCode(char32_t code);
 // it marks the end of a page.
 inline constexpr QChar kFormFeed = u'\f';
 
+// The text a text area gives back for text inserted as plain text: whatever ends a paragraph or
+// a line there (a carriage return, alone or before a line feed, the paragraph and line separators,
+// and the two characters it keeps for frames) comes back as a line feed, and a no-break space as
+// a blank.
+QString TextAreaRoundTrip(QString text);
+
 // Carriage return followed by line feed, whatever the platform.
 QString EndOfLineWindows();
 
