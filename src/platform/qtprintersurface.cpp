@@ -26,18 +26,24 @@ namespace {
 // at a line feed, a carriage return, the two together and the paragraph separator. Stops when f
 // returns false.
 template <class F> void forEachParagraph(QStringView text, F&& f) {
-    qsizetype start = 0;
-    for (qsizetype i = 0; i <= text.size(); ++i) {
-        if (i < text.size() && text[i] != u'\n' && text[i] != u'\r' && text[i] != QChar::ParagraphSeparator) {
-            continue;
+    // Where each separator comes next; searched again only once passed, so a text of megabytes
+    // is looked through once, by the string's own fast search.
+    const QChar separators[] = {u'\n', u'\r', QChar::ParagraphSeparator};
+    qsizetype next[] = {-2, -2, -2};
+    for (qsizetype start = 0;;) {
+        qsizetype end = text.size();
+        for (int s = 0; s < 3; ++s) {
+            if (next[s] != -1 && next[s] < start) {
+                next[s] = text.indexOf(separators[s], start);
+            }
+            if (next[s] != -1) {
+                end = std::min(end, next[s]);
+            }
         }
-        if (!f(text.sliced(start, i - start))) {
+        if (!f(text.sliced(start, end - start)) || end == text.size()) {
             return;
         }
-        if (i + 1 < text.size() && text[i] == u'\r' && text[i + 1] == u'\n') {
-            ++i;
-        }
-        start = i + 1;
+        start = end + (text[end] == u'\r' && end + 1 < text.size() && text[end + 1] == u'\n' ? 2 : 1);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <QChar>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -177,6 +178,12 @@ QString EndOfLineWindows() {
 QString TextAreaRoundTrip(QString text) {
     constexpr QChar kBeginningOfFrame(0xFDD0);
     constexpr QChar kEndOfFrame(0xFDD1);
+    // Nearly every text holds none of them: a look that vectorises spares a row of megabytes the
+    // searches below.
+    const char16_t* begin = reinterpret_cast<const char16_t*>(text.constData());
+    if (std::all_of(begin, begin + text.size(), [](char16_t c) { return c >= u' ' && c < 0xA0; })) {
+        return text;
+    }
     return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
         .replace(u'\r', u'\n')
         .replace(QChar::ParagraphSeparator, u'\n')
