@@ -919,21 +919,18 @@ void TestPrint::pagesTooHighForThePaperAreAskedAbout_data() {
                        "this paper, but each page has %2. Lines would be cut off. Larger "
                        "paper would help.\n\nPrint anyway?");
     const QString wrapping = QStringLiteral(
-        "With one person printed per page, each person has room for %1 on this paper, but each page has %2, "
-        "as "
-        "rows wider than the paper wrap onto more lines. Lines would be cut off. Shorter \"Column name "
-        "lengths:\" or larger paper would help.\n\nPrint anyway?");
+        "With one person printed per page, each person has room for %1 on this paper, but each page "
+        "has %2, as rows wider than the paper wrap onto more lines. Lines would be cut off. Shorter "
+        "\"Column name lengths:\" or larger paper would help.\n\nPrint anyway?");
     QTest::newRow("A4 landscape, 1 a sheet, 46 lines")
         << a4.transposed() << "1" << 91 << "20" << oneASheet.arg("40 lines", "46 lines");
     QTest::newRow("A4 landscape, 1 a sheet, 40 lines: fits") << a4.transposed() << "1" << 79 << "20"
                                                              << "";
     QTest::newRow("Letter landscape, 3 a sheet, 19 lines")
         << letter.transposed() << "3" << 37 << "20"
-        << "With \"People printed per page:\" at 3, each person has room for 14 lines on this paper, but "
-           "each "
-           "page has 19 lines. Lines would be cut off or printed over the next person's page. Fewer people "
-           "per "
-           "page or larger paper would help.\n\nPrint anyway?";
+        << "With \"People printed per page:\" at 3, each person has room for 14 lines on this paper, "
+           "but each page has 19 lines. Lines would be cut off or printed over the next person's page. "
+           "Fewer people per page or larger paper would help.\n\nPrint anyway?";
     // Counts that print one person a sheet are named that way.
     QTest::newRow("Letter, 0.5 a sheet, 100 lines")
         << letter << "0.5" << 199 << "20" << oneASheet.arg("57 lines", "100 lines");

@@ -44,8 +44,8 @@ std::int64_t CharactersPerLine(std::int64_t width, double characterWidth);
 // charactersPerLine characters of a fixed-pitch face: where the line breaking rules allow a break
 // or after a blank, anywhere in a word longer than a line, and blanks at the end of a line take no
 // room. A line holding charactersPerLine characters cannot end with one of notLastOnAFullLine,
-// whose glyph reaches past the line's end, unless blanks follow it there. Nothing for any other row, whose characters may come
-// from wider faces, nor for one too long to look at here.
+// whose glyph reaches past the line's end, unless blanks follow it there. Nothing for any other
+// row, whose characters may come from wider faces, nor for one too long to look at here.
 std::optional<std::int64_t> PlainRowLines(QStringView row, std::int64_t charactersPerLine,
                                           QStringView notLastOnAFullLine = {});
 
