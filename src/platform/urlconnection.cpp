@@ -114,6 +114,7 @@ struct LaterDeleter {
 } // namespace
 
 URLConnection::URLConnection(Network& network, QObject* parent) : QObject(parent), network_(network) {
+    silence_.setSingleShot(true);
     connect(&silence_, &QTimer::timeout, this, &URLConnection::silenceLasted);
 }
 
@@ -204,7 +205,6 @@ void URLConnection::Send(const QString& method, const QString& address, const QS
         reply_, &QNetworkReply::redirected, reply_,
         [reply = reply_] { reply->setReadBufferSize(kReadBufferBytes); }, Qt::QueuedConnection);
     trackAnswered(*reply_, *this, answered_);
-    silence_.setSingleShot(true);
     silence_.start(timeout);
     // Bound to this, not to the timer, so that a reply let go by Disconnect() starts it no more.
     connect(reply_, &QNetworkReply::metaDataChanged, this, &URLConnection::headArrived);
